@@ -3,12 +3,15 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace mirebay {
 
-// The one owner of a FILE. The file is created or emptied and held with an exclusive advisory
-// lock while open. With ABufferSize 0 every Write goes to the operating system at once.
+// The one owner of a FILE. The file is created if missing; a regular file is held with an
+// exclusive advisory lock while open and emptied only once the lock is held, so a file in use
+// by another holder is left untouched. With ABufferSize 0 every Write goes to the operating
+// system at once; otherwise writes collect in a buffer of exactly that size.
 // Close reports a failed write; the destructor closes quietly.
 class TFile {
  public:
@@ -25,7 +28,7 @@ class TFile {
  private:
   std::filesystem::path FPath;
   std::FILE* FHandle = nullptr;
-  char* FBuffer = nullptr;
+  std::unique_ptr<char[]> FBuffer;  // must outlive FHandle
 };
 
 }  // namespace mirebay

@@ -27,6 +27,8 @@ class TJsonWriter {
   void WriteValue(std::string_view AText);
   void WriteValue(const TDateTime& AValue);
   // Ends every open array and object, innermost first, then closes the file; reports failure.
+  // A property name still waiting for its value gets an empty string, keeping the document
+  // well-formed with only string values.
   void Close();
 
  private:
@@ -34,13 +36,17 @@ class TJsonWriter {
     bool IsObject;
     bool HasMembers;
   };
-  void BeginMember(bool AIsProperty);
+  void CheckUsable(const char* AOperation) const;
+  std::string ValuePrefix(const char* AOperation);
+  std::string MemberPrefix();
+  void StartContainer(bool AIsObject);
   void EndContainer(bool AIsObject);
-  void Emit(std::string_view AText);
+  void Emit(std::string_view AText) { FFile.Write(AText); }
 
   TFile& FFile;
   std::vector<TLevel> FStack;
   bool FAfterPropertyName = false;
+  bool FRootDone = false;
   bool FClosed = false;
 };
 
