@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -8,5 +9,9 @@ namespace mirebay {
 // Page bodies arrive as bytes in any state; every invalid sequence becomes U+FFFD (one per
 // maximal ill-formed subpart), so the text handed to the matcher is always valid UTF-8.
 std::string DecodeUtf8(std::string_view ABytes);
+
+// Offset of the first byte that does not begin a well-formed UTF-8 sequence, or
+// std::string_view::npos when the whole text is valid.
+std::size_t FindInvalidUtf8(std::string_view AText);
 
 }  // namespace mirebay
