@@ -76,6 +76,12 @@ struct TProgress {
   void Report();
 };
 
+class TPattern;
+// Group 1 of every match, "&amp;" cleaned up, made absolute against APageURL: how every
+// extractor collects links.
+TStringList CollectLinks(const TPattern& APattern, const std::string& APageURL,
+                         const std::string& AText);
+
 // Page extractors: pure functions of a page's URL (or the SNS base URL) and its text.
 TStringList ParseMonthLinks(const std::string& APageURL, const std::string& AText);
 TStringList ParseEditLinks(const std::string& APageURL, const std::string& AText);
@@ -83,7 +89,9 @@ void ParseDiaryEdit(const std::string& AEditURL, const std::string& AText, TDiar
 std::vector<TDiaryComment> ParseDiaryComments(const std::string& APageURL,
                                               const std::string& AText);
 TStringList ParseAlbumLinks(const std::string& ABaseURL, const std::string& AText);
-TAlbumData ParseAlbum(const std::string& ABaseURL, const std::string& AText);
+// APageURL only names the page in an error message.
+TAlbumData ParseAlbum(const std::string& ABaseURL, const std::string& AText,
+                      const std::string& APageURL = {});
 std::vector<TAlbumPicture> ParseAlbumPictures(const std::string& ABaseURL,
                                               const std::string& AText);
 // The view page URL of an edit link.

@@ -11,8 +11,7 @@ namespace {
 
 std::string Gzip(const std::string& AData) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK)
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   std::string out(deflateBound(&stream, AData.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(AData.data()));
@@ -42,8 +41,7 @@ TFakeSns::TFakeSns() : FImpl(std::make_unique<TImpl>()) {
     {
       std::lock_guard lock(FImpl->Mutex);
       FImpl->Log.push_back({ARequest.target, ARequest.get_header_value("Host"),
-                            ARequest.get_header_value("Cookie"),
-                            std::chrono::steady_clock::now()});
+                            ARequest.get_header_value("Cookie"), std::chrono::steady_clock::now()});
       auto found = FImpl->Handlers.find(ARequest.target);
       if (found != FImpl->Handlers.end()) handler = found->second;
     }
@@ -55,6 +53,8 @@ TFakeSns::TFakeSns() : FImpl(std::make_unique<TImpl>()) {
     }
   };
   FImpl->Server.Get(".*", handle);
+  // Without it every response waits out a delayed ACK between headers and body.
+  FImpl->Server.set_tcp_nodelay(true);
   FPort = FImpl->Server.bind_to_any_port("127.0.0.1");
   if (FPort <= 0) throw std::runtime_error("fake SNS: cannot bind a loopback port");
   FImpl->Thread = std::thread([this] { FImpl->Server.listen_after_bind(); });
@@ -66,8 +66,12 @@ TFakeSns::~TFakeSns() {
   if (FImpl->Thread.joinable()) FImpl->Thread.join();
 }
 
-std::string TFakeSns::Origin() const { return "http://127.0.0.1:" + std::to_string(FPort); }
-std::string TFakeSns::BaseURL() const { return Origin() + "/sns/"; }
+std::string TFakeSns::Origin() const {
+  return "http://127.0.0.1:" + std::to_string(FPort);
+}
+std::string TFakeSns::BaseURL() const {
+  return Origin() + "/sns/";
+}
 
 void TFakeSns::SetHandler(const std::string& ATarget, THandler AHandler) {
   std::lock_guard lock(FImpl->Mutex);
@@ -82,8 +86,7 @@ void TFakeSns::SetPage(const std::string& ATarget, const std::string& ABody, int
   });
 }
 
-void TFakeSns::SetRedirect(const std::string& ATarget, const std::string& ALocation,
-                           int AStatus) {
+void TFakeSns::SetRedirect(const std::string& ATarget, const std::string& ALocation, int AStatus) {
   SetHandler(ATarget, [=](const httplib::Request&, httplib::Response& AResponse) {
     AResponse.status = AStatus;
     AResponse.set_header("Location", ALocation);
