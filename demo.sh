@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, starts the demo SNS site on a free local port and
+# opens Mirebay Exporter pointed at it. Closing the window stops the site.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja
+cmake --build build
+
+site=build/demo/mirebay-demo-site
+exporter=build/window/mirebay-exporter
+if [ ! -x "$exporter" ]; then
+  echo "error: $exporter was not built; the window needs Qt 6 WebEngine (qt6-webengine-dev)." >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ]; then
+  cat >&2 <<'EOF'
+error: no display. The demo opens a window, so it needs a graphical session
+($DISPLAY is empty). Run ./demo.sh from a desktop terminal, or over "ssh -X".
+Without a screen it can still run inside a virtual X server, though nobody can then
+see the window or press its buttons:  xvfb-run -a ./demo.sh
+EOF
+  exit 1
+fi
+
+# The site prints its port as its first line; read it through a pipe that stays open.
+exec {site_out}< <(exec "$site")
+site_pid=$!
+trap 'kill "$site_pid" 2>/dev/null || true; wait "$site_pid" 2>/dev/null || true' EXIT
+if ! read -r -t 20 port <&"$site_out" || [ -z "$port" ]; then
+  echo "error: the demo site did not start (no port from $site)." >&2
+  exit 1
+fi
+
+export MIREBAY_SNS_BASE_URL="http://127.0.0.1:$port/sns/"
+export MIREBAY_PORTAL_URL="http://127.0.0.1:$port/portal/"
+# Chromium's sandbox refuses to run as root; only then is it switched off, for this demo run.
+# The program itself never sets this.
+if [ "$(id -u)" -eq 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
+cat <<EOF
+Demo SNS site: $MIREBAY_PORTAL_URL
+Sign in with the prefilled sample member (ID hanako, password demo1234); the export then runs
+by itself. The export document tavsns_*.txt and its image folder appear in $(dirname "$exporter")/.
+EOF
+"$exporter"
