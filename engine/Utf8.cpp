@@ -63,6 +63,13 @@ std::size_t SkipValid(const unsigned char* AData, std::size_t APos, std::size_t 
       APos += 8;
     }
     if (APos >= ASize) break;
+    // Japanese text: three-byte sequences whose lead byte allows any continuation bytes.
+    const unsigned char lead = AData[APos];
+    if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && APos + 2 < ASize &&
+        (AData[APos + 1] & 0xC0) == 0x80 && (AData[APos + 2] & 0xC0) == 0x80) {
+      APos += 3;
+      continue;
+    }
     const TSequence sequence = ScanSequence(AData + APos, ASize - APos);
     if (!sequence.Valid) return APos;
     APos += sequence.Length;

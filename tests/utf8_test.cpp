@@ -19,6 +19,10 @@ struct TDecodeCase {
   std::string Expected;
 };
 
+void PrintTo(const TDecodeCase& ACase, std::ostream* AOut) {
+  *AOut << ACase.Name;
+}
+
 class DecodeUtf8Test : public testing::TestWithParam<TDecodeCase> {};
 
 TEST_P(DecodeUtf8Test, ReplacesEachMaximalIllFormedSubpart) {
