@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include "PageFields.h"
 #include "UCommon.h"
@@ -14,6 +16,32 @@ constexpr std::string_view kViewPage = "diary view page";
 bool EqualsAsciiCaseless(std::string_view AText, std::string_view AWord) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
   return std::ranges::equal(AText, AWord, {}, lower, lower);
+}
+
+// Every match of the image-link pattern. Its "." stops at line breaks and its literals hold none,
+// so no match crosses a LF: searching only the LF-delimited lines that mention "filename=" gives
+// the page's matches, without the backtracking from every "<a" of a page full of other links.
+std::vector<TMatch> ImageLinkMatches(const TPattern& APattern, std::string_view AText) {
+  static constexpr std::string_view marker = "filename=";
+  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+  const std::boyer_moore_horspool_searcher searcher(
+      marker.begin(), marker.end(), [fold](char c) { return std::hash<char>()(fold(c)); },
+      [fold](char a, char b) { return fold(a) == fold(b); });
+  std::vector<TMatch> matches;
+  std::size_t searchFrom = 0;
+  while (true) {
+    const auto found = std::search(AText.begin() + searchFrom, AText.end(), searcher);
+    if (found == AText.end()) break;
+    const std::size_t at = found - AText.begin();
+    const std::size_t previousBreak = AText.rfind('\n', at);
+    const std::size_t lineStart = previousBreak == std::string_view::npos ? 0 : previousBreak + 1;
+    const std::size_t lineEnd = std::min(AText.find('\n', at), AText.size());
+    for (TMatch& match : APattern.Matches(AText.substr(lineStart, lineEnd - lineStart)))
+      matches.push_back(std::move(match));
+    if (lineEnd == AText.size()) break;
+    searchFrom = lineEnd + 1;
+  }
+  return matches;
 }
 
 TPublicFlag DiaryPublicFlag(std::string_view AValue) {
@@ -37,7 +65,8 @@ void ParseDiaryEdit(const std::string& AEditURL, const std::string& AText, TDiar
   static const TPattern textPattern(
       R"re(<textarea.*?id="mce_editor_textarea".*?>(.*?)</textarea>)re",
       TPatternOptions::CaselessDotAll);
-  // Without the required text a long single-line page would backtrack from every "<a".
+  // The required text spares a long single-line page without image links the backtracking from
+  // every "<a".
   static const TPattern imageLinkPattern(R"re(<a.*?href="(.*?filename=.*?)".*?>)re",
                                          TPatternOptions::CaselessMultiLine, "filename=");
   static const TPattern categoryPattern(R"re(<input.*?id="category".*?value="(.*?)".*?>)re",
@@ -57,7 +86,7 @@ void ParseDiaryEdit(const std::string& AEditURL, const std::string& AText, TDiar
                    .Group(1);
 
   AData.Images.clear();
-  for (const TMatch& link : imageLinkPattern.Matches(AText))
+  for (const TMatch& link : ImageLinkMatches(imageLinkPattern, AText))
     AData.Images.push_back(ResolveURL(AEditURL, UnescapeAmp(link.Group(1))));
 
   const TMatch category = categoryPattern.Match(AText);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PageFields.h"
+#include "Pattern.h"
 #include "UCommon.h"
 
 using namespace mirebay;
@@ -109,6 +110,35 @@ TEST(ParseDiaryEdit, PageWithoutImageLinksEmptiesImages) {
   ParseDiaryEdit(kEditURL, TEditPage{}.Text(), data);
   EXPECT_TRUE(data.Images.empty());
   EXPECT_EQ(data.Body, "一日目");
+}
+
+// Only the lines that mention "filename=" are searched; the links must be those of one search
+// over the whole page.
+TEST(ParseDiaryEdit, ImageLinksSameAsOneSearchOverThePage) {
+  const TPattern wholePage(R"re(<a.*?href="(.*?filename=.*?)".*?>)re",
+                           TPatternOptions::CaselessMultiLine);
+  TEditPage page;
+  page.ImageLines =
+      // Two links on one line: one match from the first "<a" to the second link's file name.
+      "<a href=\"./?m=pc&amp;a=page_h_home\">ホーム</a> <a href=\"./img.php?filename=d_1.jpg\">\n"
+      // CR LF, capitals, a line separator inside the LF-delimited line.
+      "<A HREF=\"./img.php?FILENAME=d_2.jpg&amp;m=pc\">\r\n"
+      "<a href=\"./?m=pc\">戻る</a>\u2028<a href=\"./img.php?filename=d_3.jpg&amp;m=pc\">\n"
+      // The link split over two lines is no match either way.
+      "<a\nhref=\"./img.php?filename=d_4.jpg\">\n";
+  const std::string text =
+      "<a href=\"./img.php?filename=first.jpg\">" + page.Text() + "<a href=\"filename=last\">";
+  TStrings expected;
+  for (const TMatch& match : wholePage.Matches(text))
+    expected.push_back(ResolveURL(kEditURL, UnescapeAmp(match.Group(1))));
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_EQ(expected[1],
+            "https://sns.example.org/sns/?m=pc&a=page_h_home\">ホーム</a> <a "
+            "href=\"./img.php?filename=d_1.jpg");
+
+  TDiaryData data;
+  ParseDiaryEdit(kEditURL, text, data);
+  EXPECT_EQ(data.Images, expected);
 }
 
 TEST(ParseDiaryEdit, VisibilityOfTheCheckedRadio) {
