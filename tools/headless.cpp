@@ -4,10 +4,12 @@
 #include <iterator>
 #include <string>
 
+#include "Settings.h"
 #include "UCommon.h"
 
 int main() {
   try {
+    mirebay::LoadSettings();  // a malformed base URL is refused before anything runs
     const std::string cookieString{std::istreambuf_iterator<char>(std::cin),
                                    std::istreambuf_iterator<char>()};
     const mirebay::TStringList cookies = mirebay::FilterSessionCookies(cookieString);
