@@ -91,24 +91,27 @@ long LocalOffset(time_t ALocalAsUtc) {
 }  // namespace
 
 TDateTime MakeDateTime(std::string_view AYear, std::string_view AMonth, std::string_view ADay,
-                       std::string_view AHour, std::string_view AMinute) {
+                       std::string_view AHour, std::string_view AMinute, std::string_view AWhere) {
+  const std::string where = AWhere.empty() ? std::string() : std::string(AWhere) + ": ";
   const std::array<std::pair<const char*, std::string_view>, 5> parts{
       {{"year", AYear}, {"month", AMonth}, {"day", ADay}, {"hour", AHour}, {"minute", AMinute}}};
   std::array<int, 5> values{};
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!ParseDigits(parts[i].second, values[i])) {
-      throw TExportError("invalid date-time " + std::string(AYear) + "-" + std::string(AMonth) +
-                         "-" + std::string(ADay) + " " + std::string(AHour) + ":" +
-                         std::string(AMinute) + ": " + parts[i].first + " \"" +
+      throw TExportError(where + "invalid date-time " + std::string(AYear) + "-" +
+                         std::string(AMonth) + "-" + std::string(ADay) + " " + std::string(AHour) +
+                         ":" + std::string(AMinute) + ": " + parts[i].first + " \"" +
                          std::string(parts[i].second) + "\" is not a decimal number that fits");
     }
   }
-  return MakeDateTime(values[0], values[1], values[2], values[3], values[4]);
+  return MakeDateTime(values[0], values[1], values[2], values[3], values[4], AWhere);
 }
 
-TDateTime MakeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute) {
+TDateTime MakeDateTime(int AYear, int AMonth, int ADay, int AHour, int AMinute,
+                       std::string_view AWhere) {
   auto fail = [&](const std::string& AReason) {
-    throw TExportError("invalid date-time " + Describe(AYear, AMonth, ADay, AHour, AMinute) + ": " +
+    throw TExportError((AWhere.empty() ? std::string() : std::string(AWhere) + ": ") +
+                       "invalid date-time " + Describe(AYear, AMonth, ADay, AHour, AMinute) + ": " +
                        AReason);
   };
   if (AYear < 1 || AYear > 9999) fail("year " + std::to_string(AYear) + " out of range");

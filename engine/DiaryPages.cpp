@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <functional>
 #include <string_view>
-#include <vector>
 
 #include "PageFields.h"
 #include "UCommon.h"
@@ -16,32 +14,6 @@ constexpr std::string_view kViewPage = "diary view page";
 bool EqualsAsciiCaseless(std::string_view AText, std::string_view AWord) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
   return std::ranges::equal(AText, AWord, {}, lower, lower);
-}
-
-// Every match of the image-link pattern. Its "." stops at line breaks and its literals hold none,
-// so no match crosses a LF: searching only the LF-delimited lines that mention "filename=" gives
-// the page's matches, without the backtracking from every "<a" of a page full of other links.
-std::vector<TMatch> ImageLinkMatches(const TPattern& APattern, std::string_view AText) {
-  static constexpr std::string_view marker = "filename=";
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-  const std::boyer_moore_horspool_searcher searcher(
-      marker.begin(), marker.end(), [fold](char c) { return std::hash<char>()(fold(c)); },
-      [fold](char a, char b) { return fold(a) == fold(b); });
-  std::vector<TMatch> matches;
-  std::size_t searchFrom = 0;
-  while (true) {
-    const auto found = std::search(AText.begin() + searchFrom, AText.end(), searcher);
-    if (found == AText.end()) break;
-    const std::size_t at = found - AText.begin();
-    const std::size_t previousBreak = AText.rfind('\n', at);
-    const std::size_t lineStart = previousBreak == std::string_view::npos ? 0 : previousBreak + 1;
-    const std::size_t lineEnd = std::min(AText.find('\n', at), AText.size());
-    for (TMatch& match : APattern.Matches(AText.substr(lineStart, lineEnd - lineStart)))
-      matches.push_back(std::move(match));
-    if (lineEnd == AText.size()) break;
-    searchFrom = lineEnd + 1;
-  }
-  return matches;
 }
 
 TPublicFlag DiaryPublicFlag(std::string_view AValue) {
@@ -75,7 +47,8 @@ void ParseDiaryEdit(const std::string& AEditURL, const std::string& AText, TDiar
       R"re(<input.*?type="radio".*?value="(.*?)".*?checked="checked".*?>)re",
       TPatternOptions::CaselessMultiLine);
 
-  const TMatch subject = subjectPattern.Match(AText);
+  // The patterns of single-line fields are searched only on the lines that can hold a match.
+  const TMatch subject = FirstMatchOnLines(subjectPattern, AText, "<input");
   AData.Subject = RequireField(subject, AEditURL, kEditPage, "subject",
                                R"re(<input … name="subject" value="…">)re")
                       .Group(1);
@@ -86,15 +59,15 @@ void ParseDiaryEdit(const std::string& AEditURL, const std::string& AText, TDiar
                    .Group(1);
 
   AData.Images.clear();
-  for (const TMatch& link : ImageLinkMatches(imageLinkPattern, AText))
+  for (const TMatch& link : MatchesOnLines(imageLinkPattern, AText, "filename="))
     AData.Images.push_back(ResolveURL(AEditURL, UnescapeAmp(link.Group(1))));
 
-  const TMatch category = categoryPattern.Match(AText);
+  const TMatch category = FirstMatchOnLines(categoryPattern, AText, "<input");
   AData.Category = RequireField(category, AEditURL, kEditPage, "category",
                                 R"re(<input … id="category" … value="…">)re")
                        .Group(1);
 
-  const TMatch visibility = visibilityPattern.Match(AText);
+  const TMatch visibility = FirstMatchOnLines(visibilityPattern, AText, "<input");
   AData.PublicFlag = DiaryPublicFlag(
       RequireField(visibility, AEditURL, kEditPage, "visibility",
                    R"re(<input … type="radio" … value="…" … checked="checked" …>)re")
@@ -120,7 +93,7 @@ TDateTime ParseDiaryDate(const std::string& AViewURL, const std::string& AText) 
   RequireField(entryTime, AViewURL, kViewPage, "entry time",
                "<dt>YYYY年<br />M月D日<br />h:mm</dt>");
   return MakeDateTime(entryTime.Group(1), entryTime.Group(2), entryTime.Group(3),
-                      entryTime.Group(4), entryTime.Group(5));
+                      entryTime.Group(4), entryTime.Group(5), AViewURL);
 }
 
 std::vector<TDiaryComment> ParseDiaryComments(const std::string& APageURL,
@@ -138,7 +111,7 @@ std::vector<TDiaryComment> ParseDiaryComments(const std::string& APageURL,
   for (const TMatch& match : DiaryCommentPattern().Matches(section.Group(1))) {
     TDiaryComment& comment = comments.emplace_back();
     comment.Date = MakeDateTime(match.Group(1), match.Group(2), match.Group(3), match.Group(4),
-                                match.Group(5));
+                                match.Group(5), APageURL);
     comment.Name = match.Group(6);
     comment.Body = match.Group(8);
     for (const TMatch& photo : photoPattern.Matches(match.Group(7)))
