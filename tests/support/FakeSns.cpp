@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace mirebay::test {
@@ -30,6 +31,7 @@ std::string Gzip(const std::string& AData) {
 struct TFakeSns::TImpl {
   httplib::Server Server;
   std::thread Thread;
+  std::atomic<bool> LoopEnded{false};
   mutable std::mutex Mutex;
   std::map<std::string, THandler> Handlers;
   std::vector<TRequest> Log;
@@ -57,11 +59,16 @@ TFakeSns::TFakeSns() : FImpl(std::make_unique<TImpl>()) {
   FImpl->Server.set_tcp_nodelay(true);
   FPort = FImpl->Server.bind_to_any_port("127.0.0.1");
   if (FPort <= 0) throw std::runtime_error("fake SNS: cannot bind a loopback port");
-  FImpl->Thread = std::thread([this] { FImpl->Server.listen_after_bind(); });
+  FImpl->Thread = std::thread([this] {
+    FImpl->Server.listen_after_bind();
+    FImpl->LoopEnded = true;
+  });
   // Bound already: connections queue until the loop runs.
 }
 
 TFakeSns::~TFakeSns() {
+  // stop() does nothing before the loop has started, and the loop would then never end.
+  while (!FImpl->Server.is_running() && !FImpl->LoopEnded) std::this_thread::yield();
   FImpl->Server.stop();
   if (FImpl->Thread.joinable()) FImpl->Thread.join();
 }
