@@ -189,6 +189,8 @@ struct TDemoSite::TImpl {
         AResponse.set_redirect(ALocation);
       };
     };
+    // Without it every response waits out a delayed ACK between headers and body.
+    Server.set_tcp_nodelay(true);
     Server.Get("/", redirectTo(kPortalPath));
     Server.Get("/portal", redirectTo(kPortalPath));
     Server.Get("/sns", redirectTo("/sns/"));

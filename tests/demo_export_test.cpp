@@ -1,0 +1,43 @@
+// The whole demo site exports completely, so ./demo.sh shows a full run.
+#include "DemoSite.h"
+#include "RunFixture.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+TEST(DemoExport, TheWholeDemoSiteExports) {
+  demo::TDemoSite site;
+  TTempDir output;
+  std::vector<std::pair<int, int>> reports;
+  bool completed = false;
+  RunExport(
+      {site.BaseURL(), output.Path(), std::chrono::milliseconds(1)}, site.SignIn(),
+      [&](int APosition, int AMaximum) { reports.emplace_back(APosition, AMaximum); },
+      [&] { completed = true; });
+  ASSERT_TRUE(completed);
+  EXPECT_EQ(reports.back(), std::make_pair(500, 500));
+
+  std::string document;
+  std::filesystem::path imageFolder;
+  for (const auto& entry : std::filesystem::directory_iterator(output.Path())) {
+    if (entry.is_directory())
+      imageFolder = entry.path();
+    else
+      document = ReadFileBytes(entry.path());
+  }
+  auto count = [&](const std::string& APart) {
+    std::size_t found = 0;
+    for (std::size_t at = 0; (at = document.find(APart, at)) != std::string::npos; ++at) ++found;
+    return found;
+  };
+  EXPECT_EQ(count("\"comments\": "), 5u);
+  EXPECT_EQ(count("\"name\": "), 8u);
+  EXPECT_EQ(count("\"cover\": "), 3u);
+  EXPECT_EQ(count("\"filename\": "), 10u);
+  std::size_t images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(imageFolder)) {
+    EXPECT_EQ(ReadFileBytes(entry.path()).substr(1, 3), "PNG") << entry.path();
+    ++images;
+  }
+  EXPECT_EQ(images, 20u);
+}
