@@ -141,6 +141,44 @@ TEST(ParseDiaryEdit, ImageLinksSameAsOneSearchOverThePage) {
   EXPECT_EQ(data.Images, expected);
 }
 
+// The edit page's single-line fields are searched line by line; every result must be that of one
+// search over the whole text.
+TEST(MatchesOnLines, SameAsOneSearchOverTheText) {
+  const TPattern subject(R"re(<input.*?name="subject" value="(.*?)".*?>)re",
+                         TPatternOptions::CaselessMultiLine);
+  const TPattern visibility(R"re(<input.*?type="radio".*?value="(.*?)".*?checked="checked".*?>)re",
+                            TPatternOptions::CaselessMultiLine);
+  const std::string texts[] = {
+      "",
+      "<input name=\"subject\" value=\"題\">",
+      // Only the second line can match; the first holds the marker.
+      "<input type=\"hidden\" name=\"id\" value=\"7\" />\n<input name=\"subject\" value=\"二行目\" "
+      "/>",
+      // One line: the match starts at the first "<input" and the first radio's value wins.
+      "<form><input type=\"text\" name=\"q\"><INPUT type=\"radio\" value=\"public\"><input "
+      "type=\"radio\" value=\"friend\" checked=\"checked\"><input name=\"subject\" value=\"a\">",
+      // CR LF lines, a line separator inside a LF-delimited line, no final line feed.
+      "x\r\n<input type=\"radio\" value=\"public\">\u2028<input type=\"radio\" value=\"friend\" "
+      "checked=\"checked\">\r\n<input name=\"subject\" value=\"末尾\">",
+      // Split over lines: no match either way.
+      "<input\nname=\"subject\" value=\"x\">\n<input type=\"radio\" "
+      "value=\"a\"\nchecked=\"checked\">",
+  };
+  for (const TPattern* pattern : {&subject, &visibility}) {
+    for (const std::string& text : texts) {
+      const TMatch whole = pattern->Match(text);
+      const TMatch onLines = FirstMatchOnLines(*pattern, text, "<input");
+      ASSERT_EQ(onLines.GroupCount(), whole.GroupCount()) << pattern->Source() << " on " << text;
+      for (int i = 0; i < whole.GroupCount(); ++i) EXPECT_EQ(onLines.Group(i), whole.Group(i));
+      std::vector<std::string> all, allOnLines;
+      for (const TMatch& match : pattern->Matches(text)) all.push_back(match.Group(0));
+      for (const TMatch& match : MatchesOnLines(*pattern, text, "<input"))
+        allOnLines.push_back(match.Group(0));
+      EXPECT_EQ(allOnLines, all) << pattern->Source() << " on " << text;
+    }
+  }
+}
+
 TEST(ParseDiaryEdit, VisibilityOfTheCheckedRadio) {
   struct TCase {
     std::string Checked;
