@@ -128,7 +128,9 @@ TEST(ParseAlbum, MissingRequiredRowNamesPageAndField) {
 TEST(ParseAlbum, InvalidCreationDateIsAnError) {
   TAlbumPage page;
   page.Created = "2012年13月6日 9:05";
-  EXPECT_PRED2(Contains, ErrorOf([&] { ParseAlbum(kBaseURL, page.Text(), kAlbumURL); }), "13");
+  const std::string error = ErrorOf([&] { ParseAlbum(kBaseURL, page.Text(), kAlbumURL); });
+  EXPECT_PRED2(Contains, error, kAlbumURL);
+  EXPECT_PRED2(Contains, error, "13");
 }
 
 TEST(ParseAlbumPictures, SizeParametersRemovedAndResolvedAgainstTheBase) {

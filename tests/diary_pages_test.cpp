@@ -262,10 +262,10 @@ TEST(ParseDiaryDate, MissingOrInvalidTimeIsAnError) {
   EXPECT_PRED2(Contains,
                ErrorOf([] { ParseDiaryDate(kViewURL, ViewPage("<dt>2012年5月6日 9:05</dt>")); }),
                "diary view page " + kViewURL + ": field \"entry time\" not found");
-  EXPECT_PRED2(Contains, ErrorOf([] {
-                 ParseDiaryDate(kViewURL, ViewPage("<dt>2012年<br />13月6日<br />9:05</dt>"));
-               }),
-               "13");
+  const std::string error =
+      ErrorOf([] { ParseDiaryDate(kViewURL, ViewPage("<dt>2012年<br />13月6日<br />9:05</dt>")); });
+  EXPECT_PRED2(Contains, error, kViewURL);
+  EXPECT_PRED2(Contains, error, "13");
 }
 
 namespace {
@@ -349,5 +349,7 @@ TEST(ParseDiaryComments, ReadsEachCommentAfterTheScript) {
 TEST(ParseDiaryComments, InvalidCommentDateIsAnError) {
   const std::string page =
       CommentPage("", CommentBlock("2012年<br />13月6日<br />9:05", "山田", "", "こんにちは"));
-  EXPECT_PRED2(Contains, ErrorOf([&page] { ParseDiaryComments(kCommentURL, page); }), "13");
+  const std::string error = ErrorOf([&page] { ParseDiaryComments(kCommentURL, page); });
+  EXPECT_PRED2(Contains, error, kCommentURL);
+  EXPECT_PRED2(Contains, error, "13");
 }
