@@ -1,0 +1,74 @@
+// Downloads one large image from a loopback site through the run's image download and compares
+// its throughput with curl -o on the same URL; prints the process's peak memory.
+// Usage: image_download_bench [megabytes=256]
+#include <httplib.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "FakeSns.h"
+#include "Phases.h"
+#include "TempDir.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+namespace {
+
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+double Seconds(std::chrono::steady_clock::time_point AStart) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 256;
+  const std::size_t size = megabytes << 20;
+
+  // The body is generated as it is sent, so the server holds no copy of it.
+  TFakeSns sns;
+  sns.SetHandler("/sns/img.php?filename=big.jpg&m=pc", [size](const httplib::Request&,
+                                                              httplib::Response& AResponse) {
+    AResponse.set_content_provider(
+        size, "image/jpeg",
+        [size](std::size_t AOffset, std::size_t ALength, httplib::DataSink& ASink) {
+          static const std::string chunk(65536, 'x');
+          ASink.write(chunk.data(), std::min({ALength, chunk.size(), size - AOffset}));
+          return true;
+        });
+  });
+  const std::string url = sns.BaseURL() + "img.php?filename=big.jpg&m=pc";
+
+  TTempDir output;
+  const long before = PeakKiB();
+  TExportRun run({sns.BaseURL(), output.Path(), std::chrono::milliseconds(0)}, {"PHPSESSID=b"});
+  run.Progress().Init(5, [](int, int) {});
+  run.TakeStamp();
+  auto start = std::chrono::steady_clock::now();
+  DownloadImages(run, {url});
+  const double ours = Seconds(start);
+  const long peak = PeakKiB();
+  const auto stored = std::filesystem::file_size(run.ImageFolder() / "big.jpg");
+
+  const std::string curlFile = (output.Path() / "curl.jpg").string();
+  const std::string command = "curl -s -o '" + curlFile + "' '" + url + "'";
+  start = std::chrono::steady_clock::now();
+  const int status = std::system(command.c_str());
+  const double curl = Seconds(start);
+
+  std::printf("image: %zu MiB, stored %ju bytes\n", megabytes, static_cast<std::uintmax_t>(stored));
+  std::printf("DownloadImages: %.3f s, %.1f MiB/s\n", ours, megabytes / ours);
+  std::printf("curl -o:        %.3f s, %.1f MiB/s (exit %d)\n", curl, megabytes / curl, status);
+  std::printf("throughput ratio: %.2f (target >= 0.5)\n", curl / ours);
+  std::printf("peak memory: %.1f MiB (before the download %.1f MiB; target < 64 MiB)\n",
+              peak / 1024.0, before / 1024.0);
+  return stored == size ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+// Paced diary listing against a loopback site: the run's wall time against its floor of
+// (R - 1) x pause. Usage: listing_bench [requests=200] [pause_ms=500]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "FakeSns.h"
+#include "Phases.h"
+#include "SitePages.h"
+#include "TempDir.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+int main(int argc, char** argv) {
+  const int requests = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int pauseMs = argc > 2 ? std::atoi(argv[2]) : 500;
+  if (requests < 2) return 1;
+
+  // One diary list page, then month pages of 100 pages each (the last one shorter) whose final
+  // page holds no edit link.
+  TFakeSns sns;
+  std::vector<std::string> monthLinks;
+  int remaining = requests - 1;
+  for (int month = 1; remaining > 0; ++month) {
+    const int pages = std::min(remaining, 100);
+    const std::string link = "./?m=pc&amp;a=page_fh_diary_list&amp;ym=" + std::to_string(month);
+    monthLinks.push_back(link);
+    for (int page = 1; page <= pages; ++page) {
+      const bool last = page == pages && pages < 100;
+      std::vector<std::string> editLinks;
+      if (!last)
+        for (int i = 0; i < 20; ++i)
+          editLinks.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" +
+                              std::to_string(month * 10000 + page * 100 + i));
+      sns.SetPage("/sns/?m=pc&a=page_fh_diary_list&ym=" + std::to_string(month) +
+                      "&page=" + std::to_string(page),
+                  MonthPage(editLinks));
+    }
+    remaining -= pages;
+  }
+  sns.SetPage("/sns/?m=pc&a=page_fh_diary_list", DiaryListPage(monthLinks));
+
+  TTempDir output;
+  TExportRun run({sns.BaseURL(), output.Path(), std::chrono::milliseconds(pauseMs)},
+                 {"PHPSESSID=bench", "authchallenge=a", "snsip=s"});
+  const auto start = std::chrono::steady_clock::now();
+  const TStringList editLinks = ReadDiaryListing(run, [](int, int) {});
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  const std::size_t made = sns.Requests().size();
+  const double floor = (made - 1) * pauseMs / 1000.0;
+  std::printf("requests: %zu, edit links: %zu, pause: %d ms\n", made, editLinks.size(), pauseMs);
+  std::printf("wall time: %.3f s, floor (R-1) x pause: %.3f s\n", wall, floor);
+  std::printf("overhead: %.3f ms per request (target < 2 ms)\n", (wall - floor) * 1000.0 / made);
+  return 0;
+}
