@@ -64,7 +64,7 @@ TAlbumData ParseAlbum(const std::string& ABaseURL, const std::string& AText,
   RequireField(creation, APageURL, kAlbumPage, "creation date",
                "<th>作成日時</th>\\n<td>YYYY年M月D日 h:mm</td>");
   album.Date = MakeDateTime(creation.Group(1), creation.Group(2), creation.Group(3),
-                            creation.Group(4), creation.Group(5), APageURL);
+                            creation.Group(4), creation.Group(5), PageName(kAlbumPage, APageURL));
   return album;
 }
 

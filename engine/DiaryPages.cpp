@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view kEditPage = "diary edit page";
 constexpr std::string_view kViewPage = "diary view page";
+constexpr std::string_view kCommentPage = "diary comment page";
 
 bool EqualsAsciiCaseless(std::string_view AText, std::string_view AWord) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
@@ -93,7 +94,7 @@ TDateTime ParseDiaryDate(const std::string& AViewURL, const std::string& AText) 
   RequireField(entryTime, AViewURL, kViewPage, "entry time",
                "<dt>YYYY年<br />M月D日<br />h:mm</dt>");
   return MakeDateTime(entryTime.Group(1), entryTime.Group(2), entryTime.Group(3),
-                      entryTime.Group(4), entryTime.Group(5), AViewURL);
+                      entryTime.Group(4), entryTime.Group(5), PageName(kViewPage, AViewURL));
 }
 
 std::vector<TDiaryComment> ParseDiaryComments(const std::string& APageURL,
@@ -111,7 +112,7 @@ std::vector<TDiaryComment> ParseDiaryComments(const std::string& APageURL,
   for (const TMatch& match : DiaryCommentPattern().Matches(section.Group(1))) {
     TDiaryComment& comment = comments.emplace_back();
     comment.Date = MakeDateTime(match.Group(1), match.Group(2), match.Group(3), match.Group(4),
-                                match.Group(5), APageURL);
+                                match.Group(5), PageName(kCommentPage, APageURL));
     comment.Name = match.Group(6);
     comment.Body = match.Group(8);
     for (const TMatch& photo : photoPattern.Matches(match.Group(7)))

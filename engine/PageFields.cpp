@@ -35,12 +35,17 @@ void ForEachMarkedLine(std::string_view AText, std::string_view AMarker, TVisit 
 
 }  // namespace
 
+std::string PageName(std::string_view APageKind, const std::string& APageURL) {
+  std::string name(APageKind);
+  if (!APageURL.empty()) name.append(" ").append(APageURL);
+  return name;
+}
+
 const TMatch& RequireField(const TMatch& AMatch, const std::string& APageURL,
                            std::string_view APageKind, std::string_view AField,
                            std::string_view AExpected) {
   if (AMatch.Success()) return AMatch;
-  std::string message(APageKind);
-  if (!APageURL.empty()) message.append(" ").append(APageURL);
+  std::string message = PageName(APageKind, APageURL);
   message.append(": field \"").append(AField).append("\" not found (expected ");
   message.append(AExpected).append(")");
   throw TExportError(message);

@@ -8,6 +8,9 @@
 
 namespace mirebay {
 
+// How error messages name a page: its kind, then its URL when known.
+std::string PageName(std::string_view APageKind, const std::string& APageURL);
+
 // The match of a field that a page must hold. A failed match raises TExportError naming the page
 // (APageKind and APageURL), the field and the markup that was expected.
 const TMatch& RequireField(const TMatch& AMatch, const std::string& APageURL,

@@ -129,7 +129,7 @@ TEST(ParseAlbum, InvalidCreationDateIsAnError) {
   TAlbumPage page;
   page.Created = "2012年13月6日 9:05";
   const std::string error = ErrorOf([&] { ParseAlbum(kBaseURL, page.Text(), kAlbumURL); });
-  EXPECT_PRED2(Contains, error, kAlbumURL);
+  EXPECT_PRED2(Contains, error, "album page " + kAlbumURL + ": ");
   EXPECT_PRED2(Contains, error, "13");
 }
 

@@ -264,7 +264,7 @@ TEST(ParseDiaryDate, MissingOrInvalidTimeIsAnError) {
                "diary view page " + kViewURL + ": field \"entry time\" not found");
   const std::string error =
       ErrorOf([] { ParseDiaryDate(kViewURL, ViewPage("<dt>2012年<br />13月6日<br />9:05</dt>")); });
-  EXPECT_PRED2(Contains, error, kViewURL);
+  EXPECT_PRED2(Contains, error, "diary view page " + kViewURL + ": ");
   EXPECT_PRED2(Contains, error, "13");
 }
 
@@ -350,6 +350,6 @@ TEST(ParseDiaryComments, InvalidCommentDateIsAnError) {
   const std::string page =
       CommentPage("", CommentBlock("2012年<br />13月6日<br />9:05", "山田", "", "こんにちは"));
   const std::string error = ErrorOf([&page] { ParseDiaryComments(kCommentURL, page); });
-  EXPECT_PRED2(Contains, error, kCommentURL);
+  EXPECT_PRED2(Contains, error, "diary comment page " + kCommentURL + ": ");
   EXPECT_PRED2(Contains, error, "13");
 }
