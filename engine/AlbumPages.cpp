@@ -21,10 +21,7 @@ TPublicFlag AlbumPublicFlag(std::string_view ALabel) {
 TStringList ParseAlbumLinks(const std::string& ABaseURL, const std::string& AText) {
   static const TPattern albumLinkPattern(R"re(<a.*?href="(.*?)"><img.*?alt="詳細を見る".*?></a>)re",
                                          TPatternOptions::CaselessMultiLinePrecompiled);
-  TStringList albumLinks;
-  for (const TMatch& link : albumLinkPattern.Matches(AText))
-    albumLinks.push_back(ResolveURL(ABaseURL, UnescapeAmp(link.Group(1))));
-  return albumLinks;
+  return CollectLinks(albumLinkPattern, ABaseURL, AText);
 }
 
 TAlbumData ParseAlbum(const std::string& ABaseURL, const std::string& AText,

@@ -115,8 +115,7 @@ std::vector<TDiaryComment> ParseDiaryComments(const std::string& APageURL,
                                 match.Group(5), PageName(kCommentPage, APageURL));
     comment.Name = match.Group(6);
     comment.Body = match.Group(8);
-    for (const TMatch& photo : photoPattern.Matches(match.Group(7)))
-      comment.Images.push_back(ResolveURL(APageURL, UnescapeAmp(photo.Group(1))));
+    comment.Images = CollectLinks(photoPattern, APageURL, match.Group(7));
   }
   return comments;
 }
