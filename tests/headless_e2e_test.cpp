@@ -143,9 +143,10 @@ TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
   ASSERT_EQ(requests.size(), 21u);
   for (std::size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].Cookie, "authchallenge=A; PHPSESSID=P; snsip=S") << requests[i].Target;
-    if (i > 0)
+    if (i > 0) {
       EXPECT_GE(requests[i].Time - requests[i - 1].Time, std::chrono::milliseconds(500))
           << requests[i].Target;
+    }
   }
 }
 

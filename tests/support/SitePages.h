@@ -12,7 +12,7 @@ std::string MonthPage(const std::vector<std::string>& AEditLinks);
 struct TEditPageFields {
   std::string Subject = "subject";
   std::string Body = "body";
-  std::vector<std::string> ImageLinks;
+  std::vector<std::string> ImageLinks{};
   std::string Category = "category";
   std::string Flag = "public";
 };
@@ -24,7 +24,7 @@ struct TCommentFields {
   std::string Date = "2012年<br />5月7日<br />08:05";
   std::string Name = "member_b";
   std::string Body = "comment";
-  std::vector<std::string> PhotoLinks;
+  std::vector<std::string> PhotoLinks{};
 };
 std::string CommentPage(const std::vector<TCommentFields>& AComments);
 
@@ -37,10 +37,10 @@ struct TPictureFields {
 struct TAlbumPageFields {
   std::string Title = "album";
   std::string Description = "";
-  std::string CoverSource;  // no cover row when empty
+  std::string CoverSource{};  // no cover row when empty
   std::string Visibility = "全員に公開";
   std::string Created = "2012年5月6日 22:10";
-  std::vector<TPictureFields> Pictures;
+  std::vector<TPictureFields> Pictures{};
 };
 std::string AlbumPage(const TAlbumPageFields& AFields);
 std::string PicturePage(const std::vector<TPictureFields>& APictures);
