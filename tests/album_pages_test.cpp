@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "TestText.h"
 #include "UCommon.h"
 
 using namespace mirebay;
+using namespace mirebay::test;
 using TStrings = std::vector<std::string>;
 
 namespace {
@@ -13,22 +15,6 @@ namespace {
 const std::string kBaseURL = "https://sns.example.org/sns/";
 const std::string kAlbumURL =
     "https://sns.example.org/sns/?m=pc&a=page_fh_album&target_c_album_id=3";
-
-bool Contains(const std::string& AText, const std::string& APart) {
-  return AText.find(APart) != std::string::npos;
-}
-
-// The message of the TExportError that AAction raises; "" (and a failure) when it raises none.
-template <typename TAction>
-std::string ErrorOf(TAction AAction) {
-  try {
-    AAction();
-  } catch (const TExportError& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "no TExportError";
-  return {};
-}
 
 std::string PictureLines(const std::string& AImageId, const std::string& ASource,
                          const std::string& ACaption) {

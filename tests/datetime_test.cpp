@@ -8,30 +8,18 @@
 #include <string>
 
 #include "ExportError.h"
+#include "TestText.h"
 
 namespace mirebay {
 namespace {
 
-// Sets TZ for one test and puts the previous value back afterwards.
+// Every test may switch TZ; the previous zone comes back afterwards.
 class TZoneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* zone = getenv("TZ")) FSavedZone = zone;
-  }
-  void TearDown() override {
-    if (FSavedZone)
-      setenv("TZ", FSavedZone->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-  static void UseZone(const char* AZone) {
-    setenv("TZ", AZone, 1);
-    tzset();
-  }
+  static void UseZone(const char* AZone) { test::TScopedTimeZone::Use(AZone); }
 
  private:
-  std::optional<std::string> FSavedZone;
+  test::TScopedTimeZone FZone{getenv("TZ") ? getenv("TZ") : "UTC"};
 };
 
 struct TFormatCase {

@@ -1,6 +1,7 @@
 // The whole demo site exports completely, so ./demo.sh shows a full run.
 #include "DemoSite.h"
 #include "RunFixture.h"
+#include "TestText.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -25,15 +26,10 @@ TEST(DemoExport, TheWholeDemoSiteExports) {
     else
       document = ReadFileBytes(entry.path());
   }
-  auto count = [&](const std::string& APart) {
-    std::size_t found = 0;
-    for (std::size_t at = 0; (at = document.find(APart, at)) != std::string::npos; ++at) ++found;
-    return found;
-  };
-  EXPECT_EQ(count("\"comments\": "), 5u);
-  EXPECT_EQ(count("\"name\": "), 8u);
-  EXPECT_EQ(count("\"cover\": "), 3u);
-  EXPECT_EQ(count("\"filename\": "), 10u);
+  EXPECT_EQ(CountOf(document, "\"comments\": "), 5u);
+  EXPECT_EQ(CountOf(document, "\"name\": "), 8u);
+  EXPECT_EQ(CountOf(document, "\"cover\": "), 3u);
+  EXPECT_EQ(CountOf(document, "\"filename\": "), 10u);
   std::size_t images = 0;
   for (const auto& entry : std::filesystem::directory_iterator(imageFolder)) {
     EXPECT_EQ(ReadFileBytes(entry.path()).substr(1, 3), "PNG") << entry.path();

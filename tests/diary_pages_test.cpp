@@ -5,28 +5,14 @@
 
 #include "PageFields.h"
 #include "Pattern.h"
+#include "TestText.h"
 #include "UCommon.h"
 
 using namespace mirebay;
+using namespace mirebay::test;
 using TStrings = std::vector<std::string>;
 
 namespace {
-
-bool Contains(const std::string& AText, const std::string& APart) {
-  return AText.find(APart) != std::string::npos;
-}
-
-// The message of the TExportError that AAction raises; "" (and a failure) when it raises none.
-template <typename TAction>
-std::string ErrorOf(TAction AAction) {
-  try {
-    AAction();
-  } catch (const TExportError& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "no TExportError";
-  return {};
-}
 
 const std::string kEditURL =
     "https://sns.example.org/sns/?m=pc&a=page_h_diary_edit&target_c_diary_id=7";

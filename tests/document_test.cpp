@@ -10,6 +10,7 @@
 #include "ExportError.h"
 #include "JsonWriter.h"
 #include "TempDir.h"
+#include "TestText.h"
 
 namespace mirebay {
 namespace {
@@ -30,24 +31,12 @@ std::string WithCrLf(std::string_view AText) {
 // A document in a fresh folder, written on a machine nine hours ahead of UTC.
 class TDocumentTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* zone = getenv("TZ")) FSavedZone = zone;
-    setenv("TZ", "Asia/Tokyo", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (FSavedZone)
-      setenv("TZ", FSavedZone->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
   std::filesystem::path Path() const { return FDir.Path() / "tavsns_20120506_213005.txt"; }
   std::string Document() const { return ReadFileBytes(Path()); }
 
  private:
   TTempDir FDir;
-  std::optional<std::string> FSavedZone;
+  test::TScopedTimeZone FZone{"Asia/Tokyo"};
 };
 
 void WriteProperty(TJsonWriter& AWriter, std::string_view AName, std::string_view AValue) {

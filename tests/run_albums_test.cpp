@@ -1,7 +1,5 @@
-#include <stdlib.h>
-#include <time.h>
-
 #include "RunFixture.h"
+#include "TestText.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -26,15 +24,8 @@ TPictureFields Picture(const std::string& AName, const std::string& ACaption = "
 
 class RunAlbums : public TRunFixture {
  protected:
-  RunAlbums() {
-    setenv("TZ", "Asia/Tokyo", 1);
-    tzset();
-    ScriptEmptySite();
-  }
-  ~RunAlbums() override {
-    unsetenv("TZ");
-    tzset();
-  }
+  RunAlbums() { ScriptEmptySite(); }
+  TScopedTimeZone Zone{"Asia/Tokyo"};
   void ScriptList(const std::vector<std::vector<int>>& APages) {
     for (std::size_t page = 0; page < APages.size(); ++page) {
       std::vector<std::string> links;
@@ -47,13 +38,7 @@ class RunAlbums : public TRunFixture {
     return static_cast<int>(std::count(targets.begin(), targets.end(), ATarget));
   }
   std::string RunExpectingError() {
-    try {
-      Run();
-    } catch (const TExportError& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the run should fail";
-    return {};
+    return ErrorOf([this] { Run(); });
   }
 };
 
@@ -142,11 +127,7 @@ TEST_F(RunAlbums, TheListStopsAtPage100AndRepeatedLinksAreExportedTwice) {
   EXPECT_EQ(Count(ListTarget(100)), 1);
   EXPECT_EQ(Count(ListTarget(101)), 0);
   EXPECT_EQ(Count(AlbumTarget(7)), 100);
-  const std::string document = Document();
-  std::size_t albums = 0;
-  for (std::size_t at = 0; (at = document.find("\"seven\"", at)) != std::string::npos; ++at)
-    ++albums;
-  EXPECT_EQ(albums, 100u);
+  EXPECT_EQ(CountOf(Document(), "\"seven\""), 100u);
 }
 
 TEST_F(RunAlbums, AFailureDuringTheAlbumListLeavesNoAlbumsKey) {

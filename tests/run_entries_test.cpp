@@ -1,7 +1,5 @@
-#include <stdlib.h>
-#include <time.h>
-
 #include "RunFixture.h"
+#include "TestText.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -23,14 +21,7 @@ std::string CommentTarget(int AId, int APage) {
 
 class RunEntries : public TRunFixture {
  protected:
-  RunEntries() {
-    setenv("TZ", "Asia/Tokyo", 1);
-    tzset();
-  }
-  ~RunEntries() override {
-    unsetenv("TZ");
-    tzset();
-  }
+  TScopedTimeZone Zone{"Asia/Tokyo"};
   // One month holding the given entries; each entry's edit and view pages must be scripted.
   void ScriptMonth(const std::vector<int>& AIds) {
     Sns.SetPage(DiaryList, DiaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
@@ -166,12 +157,7 @@ TEST_F(RunEntries, CommentsFillingAHundredPagesStopThere) {
   const std::vector<std::string> targets = Sns.RequestTargets();
   EXPECT_EQ(std::count(targets.begin(), targets.end(), CommentTarget(1, 100)), 1);
   EXPECT_EQ(std::count(targets.begin(), targets.end(), CommentTarget(1, 101)), 0);
-  const std::string document = Document();
-  std::size_t comments = 0;
-  for (std::size_t at = 0; (at = document.find("\"body\": \"same\"", at)) != std::string::npos;
-       ++at)
-    ++comments;
-  EXPECT_EQ(comments, 100u);
+  EXPECT_EQ(CountOf(Document(), "\"body\": \"same\""), 100u);
 }
 
 TEST_F(RunEntries, AnEntryWithoutCommentsOrImagesCostsThreeRequests) {

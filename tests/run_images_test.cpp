@@ -1,4 +1,5 @@
 #include "RunFixture.h"
+#include "TestText.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -36,13 +37,7 @@ class RunImages : public TRunFixture {
     return ReadFileBytes(ImageFolder() / AName);
   }
   std::string RunExpectingError() {
-    try {
-      Run();
-    } catch (const TExportError& error) {
-      return error.what();
-    }
-    ADD_FAILURE() << "the run should fail";
-    return {};
+    return ErrorOf([this] { Run(); });
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "RunFixture.h"
+#include "TestText.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -72,12 +73,7 @@ TEST_F(RunListing, MonthsArePagedUntilAPageWithoutLinksAndNeverPast100) {
   EXPECT_EQ(count(MonthTarget(3, 101)), 0);
   // The same edit link on 100 pages is read and written 100 times.
   EXPECT_EQ(count("/sns/?m=pc&a=page_h_diary_edit&id=3"), 100);
-  const std::string document = Document();
-  std::size_t thirds = 0;
-  for (std::size_t at = 0; (at = document.find("\"subject\": \"third\"", at)) != std::string::npos;
-       ++at)
-    ++thirds;
-  EXPECT_EQ(thirds, 100u);
+  EXPECT_EQ(CountOf(Document(), "\"subject\": \"third\""), 100u);
   // Step 0 counts one position per month: 0, 33, 66, 100.
   const std::vector<int> positions = Positions();
   EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + 4),
