@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
 #include <filesystem>
 
+#include "DemoSite.h"
 #include "ExportRun.h"
 #include "SnsPage.h"
 #include "TempDir.h"
@@ -286,6 +288,56 @@ TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
   for (const char* value : {"AUTHsecret61", "PHPsecret62", "IPsecret63"})
     EXPECT_FALSE(text.contains(value));
   EXPECT_EQ(FBoxes[0].Icon, QMessageBox::Critical);
+}
+
+// The whole road on the demo site: Connect, the portal's sign-in form, its redirect to the SNS
+// home page with the session cookies, and a complete export by the real engine.
+TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
+  demo::TDemoSite site;
+  TTempDir output;
+  TForm1 form({site.BaseURL(), site.PortalURL()},
+              [&](const TStringList& ACookies, const TProgressProc& AProgress,
+                  const TCompleteProc& AComplete) {
+                RunExport(TRunSettings{site.BaseURL(), output.Path(), std::chrono::milliseconds(1)},
+                          ACookies, AProgress, AComplete);
+              });
+  // A cookie store of its own: the demo's cookies (path "/") would otherwise show on every page
+  // of the fake site, which is on the same host. Created after wb, so deleted after its page.
+  auto* profile = new QWebEngineProfile(&form);
+  form.wb->setPage(new QWebEnginePage(profile, form.wb));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  bool loaded = false;
+  QObject::connect(form.wb, &QWebEngineView::loadFinished, &form, [&](bool) { loaded = true; });
+  QTest::mouseClick(form.btnConnect, Qt::LeftButton);
+  ASSERT_TRUE(WaitFor([&] { return loaded; }));
+  EXPECT_EQ(form.wb->url().toString().toStdString(), site.PortalURL());
+  form.wb->page()->runJavaScript("document.getElementById('sign-in').click()");
+
+  ASSERT_TRUE(WaitFor([&] { return !FBoxes.empty(); }));
+  EXPECT_EQ(FBoxes[0].Text, "エクスポートが完了しました");
+  EXPECT_TRUE(WaitFor([&] { return form.wb->isEnabled() && form.btnConnect->isEnabled(); }));
+  EXPECT_EQ(form.ProgressBar1->maximum(), 500);
+
+  std::string document;
+  int imageFolders = 0;
+  std::size_t images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(output.Path())) {
+    if (entry.is_directory()) {
+      ++imageFolders;
+      for (const auto& image : std::filesystem::directory_iterator(entry.path())) {
+        (void)image;
+        ++images;
+      }
+    } else {
+      document = ReadFileBytes(entry.path());
+    }
+  }
+  EXPECT_EQ(imageFolders, 1);
+  EXPECT_GT(images, 0u);
+  EXPECT_NE(document.find("\"entries\""), std::string::npos);
+  EXPECT_NE(document.find("\"albums\""), std::string::npos);
 }
 
 }  // namespace
