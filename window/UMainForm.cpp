@@ -103,10 +103,7 @@ TForm1::TForm1(TSettings ASettings, TRunProc ARun, QWidget* AParent)
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
 
-  edURL->setGeometry(8, 11, 843, 20);
-  btnConnect->setGeometry(857, 8, 75, 25);
-  wb->setGeometry(8, 39, 924, 464);
-  ProgressBar1->setGeometry(8, 509, 924, 17);
+  PlaceControls();
   setTabOrder(edURL, btnConnect);
   setTabOrder(btnConnect, wb);
   setTabOrder(wb, ProgressBar1);
@@ -120,6 +117,12 @@ TForm1::TForm1(TSettings ASettings, TRunProc ARun, QWidget* AParent)
 
 void TForm1::resizeEvent(QResizeEvent* AEvent) {
   QWidget::resizeEvent(AEvent);
+  PlaceControls();
+}
+
+// At the designed size: edURL (8, 11, 843, 20), btnConnect (857, 8, 75, 25), wb (8, 39, 924,
+// 464), ProgressBar1 (8, 509, 924, 17); each keeps its distances to the edges it is anchored to.
+void TForm1::PlaceControls() {
   const int width = this->width();
   const int height = this->height();
   auto span = [](int ALength) { return std::max(ALength, 0); };

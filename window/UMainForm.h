@@ -50,6 +50,7 @@ class TForm1 final : public QWidget {
  private:
   // The run's thread: RunExport, then the report of a failure.
   static void RunThread(const std::shared_ptr<TRunContext>& AContext, const TRunProc& ARun);
+  void PlaceControls();
   void DocumentCookiesRead(const std::string& AURL, const QVariant& ACookieString);
   void StartRun(TStringList ACookies);
   // The window's side of the run's callbacks, on the window's thread.
