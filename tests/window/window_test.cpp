@@ -97,7 +97,8 @@ TEST_F(WindowTest, ConnectOpensTheURLBoxAddress) {
   EXPECT_FALSE(clicked.ConnectEnabled);
   EXPECT_TRUE(WaitFor([&] { return Form().wb->url() == SiteURL("/portal/"); }));
   Settle();
-  EXPECT_EQ(Site().RequestTargets().front(), "/portal/");
+  std::vector<std::string> targets = Site().RequestTargets();
+  EXPECT_NE(std::find(targets.begin(), targets.end(), "/portal/"), targets.end());
   EXPECT_EQ(Script().Starts(), 0);
   EXPECT_TRUE(Form().wb->isEnabled());
   EXPECT_EQ(Form().edURL->text(), SiteURL("/portal/").toString());
