@@ -52,9 +52,10 @@ TEST_F(RunListing, EmptySiteWritesTheEmptyDocumentAndCompletes) {
 
 TEST_F(RunListing, MonthsArePagedUntilAPageWithoutLinksAndNeverPast100) {
   // Month 1: links on page 1 only. Month 2: none at all (one request). Month 3: links on every
-  // page, so pages 1 to 100 and never 101.
-  Sns.SetPage(DiaryList, DiaryListPage({MonthHref(1), MonthHref(2), MonthHref(3)}));
+  // page, so pages 1 to 100 and never 101. Month 4 repeats month 1's entry.
+  Sns.SetPage(DiaryList, DiaryListPage({MonthHref(1), MonthHref(2), MonthHref(3), MonthHref(4)}));
   Sns.SetPage(MonthTarget(1, 1), MonthPage({EditHref(1)}));
+  Sns.SetPage(MonthTarget(4, 1), MonthPage({EditHref(1)}));
   ScriptEntry(1, "first");
   for (int page = 1; page <= 101; ++page)
     Sns.SetPage(MonthTarget(3, page), MonthPage({EditHref(3)}));
@@ -74,10 +75,13 @@ TEST_F(RunListing, MonthsArePagedUntilAPageWithoutLinksAndNeverPast100) {
   // The same edit link on 100 pages is read and written 100 times.
   EXPECT_EQ(count("/sns/?m=pc&a=page_h_diary_edit&id=3"), 100);
   EXPECT_EQ(CountOf(Document(), "\"subject\": \"third\""), 100u);
-  // Step 0 counts one position per month: 0, 33, 66, 100.
+  // An edit link in two months is read and written twice.
+  EXPECT_EQ(count("/sns/?m=pc&a=page_h_diary_edit&id=1"), 2);
+  EXPECT_EQ(CountOf(Document(), "\"subject\": \"first\""), 2u);
+  // Step 0 counts one position per month: 0, 25, 50, 75, 100.
   const std::vector<int> positions = Positions();
-  EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + 4),
-            (std::vector<int>{0, 33, 66, 100}));
+  EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + 5),
+            (std::vector<int>{0, 25, 50, 75, 100}));
   EXPECT_TRUE(Completed);
 }
 
