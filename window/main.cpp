@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,8 @@
 #include "UMainForm.h"
 
 int main(int argc, char* argv[]) {
+  // The browser engine's start-up report is for its own developers, not for users.
+  QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
   QApplication app(argc, argv);
   mirebay::TSettings settings;
   try {
