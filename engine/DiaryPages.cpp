@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "AsciiText.h"
 #include "PageFields.h"
 #include "UCommon.h"
 
@@ -11,11 +12,6 @@ namespace {
 constexpr std::string_view kEditPage = "diary edit page";
 constexpr std::string_view kViewPage = "diary view page";
 constexpr std::string_view kCommentPage = "diary comment page";
-
-bool EqualsAsciiCaseless(std::string_view AText, std::string_view AWord) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-  return std::ranges::equal(AText, AWord, {}, lower, lower);
-}
 
 TPublicFlag DiaryPublicFlag(std::string_view AValue) {
   if (EqualsAsciiCaseless(AValue, "public")) return TPublicFlag::pfPublic;

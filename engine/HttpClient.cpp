@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 
+#include "AsciiText.h"
 #include "ExportError.h"
 
 namespace mirebay {
@@ -86,14 +87,6 @@ TCookie ParseCookie(std::size_t APosition, std::string_view AText) {
   if (HoldsControl(name)) throw TExportError(where + ": the name holds a control character");
   if (HoldsControl(value)) throw TExportError(where + ": the value holds a control character");
   return {std::string(name), std::string(value)};
-}
-
-bool EqualsIgnoringCase(std::string_view ALeft, std::string_view ARight) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-  if (ALeft.size() != ARight.size()) return false;
-  for (std::size_t i = 0; i < ALeft.size(); ++i)
-    if (lower(ALeft[i]) != lower(ARight[i])) return false;
-  return true;
 }
 
 // One cookie of curl's store, from its cookie-file line.
@@ -215,7 +208,7 @@ struct THttpClient::TImpl {
 
   bool IsOwnDomainCookie(const TStoredCookie& ACookie, bool ATailMatch) const {
     return ACookie.TailMatch == ATailMatch && ACookie.Path == "/" &&
-           EqualsIgnoringCase(ACookie.Domain, CookieHost);
+           EqualsAsciiCaseless(ACookie.Domain, CookieHost);
   }
 
   // A response that sets one of our names for our host without a Domain attribute makes a

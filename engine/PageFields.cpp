@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <functional>
 
+#include "AsciiText.h"
 #include "UCommon.h"
 
 namespace mirebay {
 
 namespace {
-
-char FoldAscii(char AChar) {
-  return (AChar >= 'A' && AChar <= 'Z') ? char(AChar - 'A' + 'a') : AChar;
-}
 
 // Calls AVisit(line) for each LF-delimited line of AText that holds AMarker, in order, until it
 // returns false.

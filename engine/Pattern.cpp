@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "AsciiText.h"
 #include "Utf8.h"
 
 namespace mirebay {
@@ -94,10 +95,6 @@ pcre2_match_context* ThreadJitMatchContext() {
   return context.Get();
 }
 
-unsigned char FoldAscii(unsigned char AChar) {
-  return AChar >= 'A' && AChar <= 'Z' ? static_cast<unsigned char>(AChar + ('a' - 'A')) : AChar;
-}
-
 // Horspool search without ASCII case; ANeedle is in lower case.
 bool ContainsAsciiCaseless(std::string_view AText, std::string_view ANeedle) {
   const std::size_t length = ANeedle.size();
@@ -114,7 +111,9 @@ bool ContainsAsciiCaseless(std::string_view AText, std::string_view ANeedle) {
   const auto* needle = reinterpret_cast<const unsigned char*>(ANeedle.data());
   for (std::size_t pos = 0; pos + length <= AText.size(); pos += shift[text[pos + length - 1]]) {
     std::size_t i = length;
-    while (i > 0 && FoldAscii(text[pos + i - 1]) == needle[i - 1]) --i;
+    while (i > 0 &&
+           FoldAscii(static_cast<char>(text[pos + i - 1])) == static_cast<char>(needle[i - 1]))
+      --i;
     if (i == 0) return true;
   }
   return false;
@@ -163,7 +162,7 @@ TPattern::TPattern(std::string APattern, TPatternOptions AOptions, std::string A
       FJit(AJit) {
   for (char& c : FRequiredText) {
     const auto byte = static_cast<unsigned char>(c);
-    const unsigned char folded = FoldAscii(byte);
+    const auto folded = static_cast<unsigned char>(FoldAscii(c));
     if (byte >= 0x80 || folded == 'k' || folded == 's') {
       throw TPatternError("required text \"" + FRequiredText + "\" of pattern \"" + FSource +
                           "\" must be ASCII without k or s");

@@ -4,19 +4,12 @@
 #include <array>
 #include <string_view>
 
+#include "AsciiText.h"
 #include "Pattern.h"
 
 namespace mirebay {
 
 namespace {
-
-bool StartsWithAsciiCaseless(std::string_view AText, std::string_view APrefix) {
-  if (AText.size() < APrefix.size()) return false;
-  return std::equal(APrefix.begin(), APrefix.end(), AText.begin(), [](char a, char b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-  });
-}
 
 // Query cut off, then back to just after the last "/".
 std::string BaseOf(const std::string& APageURL) {
