@@ -4,14 +4,6 @@
 
 namespace mirebay {
 
-TStringList CollectLinks(const TPattern& APattern, const std::string& APageURL,
-                         const std::string& AText) {
-  TStringList links;
-  for (const TMatch& match : APattern.Matches(AText))
-    links.push_back(ResolveURL(APageURL, UnescapeAmp(match.Group(1))));
-  return links;
-}
-
 TStringList ParseMonthLinks(const std::string& APageURL, const std::string& AText) {
   static const TPattern monthLink(R"re(<li><a href="(.*?)">.*?月の一覧</a></li>)re",
                                   TPatternOptions::CaselessMultiLinePrecompiled);

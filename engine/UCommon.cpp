@@ -127,4 +127,12 @@ std::string UnescapeAmp(const std::string& ALink) {
   return result;
 }
 
+TStringList CollectLinks(const TPattern& APattern, const std::string& APageURL,
+                         const std::string& AText) {
+  TStringList links;
+  for (const TMatch& match : APattern.Matches(AText))
+    links.push_back(ResolveURL(APageURL, UnescapeAmp(match.Group(1))));
+  return links;
+}
+
 }  // namespace mirebay
