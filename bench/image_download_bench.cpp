@@ -8,23 +8,25 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "FakeSns.h"
-#include "Phases.h"
-#include "TempDir.h"
+#include "fake_sns.h"
+#include "run/diary_listing.h"
+#include "run/export_run.h"
+#include "run/image_download.h"
+#include "temp_dir.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
 
 namespace {
 
-long PeakKiB() {
+long peakKiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
 
-double Seconds(std::chrono::steady_clock::time_point AStart) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - AStart).count();
+double seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 }  // namespace
@@ -34,35 +36,35 @@ int main(int argc, char** argv) {
   const std::size_t size = megabytes << 20;
 
   // The body is generated as it is sent, so the server holds no copy of it.
-  TFakeSns sns;
-  sns.SetHandler("/sns/img.php?filename=big.jpg&m=pc", [size](const httplib::Request&,
-                                                              httplib::Response& AResponse) {
-    AResponse.set_content_provider(
-        size, "image/jpeg",
-        [size](std::size_t AOffset, std::size_t ALength, httplib::DataSink& ASink) {
-          static const std::string chunk(65536, 'x');
-          ASink.write(chunk.data(), std::min({ALength, chunk.size(), size - AOffset}));
-          return true;
-        });
-  });
-  const std::string url = sns.BaseURL() + "img.php?filename=big.jpg&m=pc";
+  FakeSns sns;
+  sns.setHandler("/sns/img.php?filename=big.jpg&m=pc",
+                 [size](const httplib::Request&, httplib::Response& response) {
+                   response.set_content_provider(
+                       size, "image/jpeg",
+                       [size](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                         static const std::string chunk(65536, 'x');
+                         sink.write(chunk.data(), std::min({length, chunk.size(), size - offset}));
+                         return true;
+                       });
+                 });
+  const std::string url = sns.baseUrl() + "img.php?filename=big.jpg&m=pc";
 
-  TTempDir output;
-  const long before = PeakKiB();
-  TExportRun run({sns.BaseURL(), output.Path(), std::chrono::milliseconds(0)}, {"PHPSESSID=b"});
-  run.Progress().Init(5, [](int, int) {});
-  run.TakeStamp();
+  TempDir output;
+  const long before = peakKiB();
+  ExportRun run({sns.baseUrl(), output.path(), std::chrono::milliseconds(0)}, {"PHPSESSID=b"});
+  run.progress().init(5, [](int, int) {});
+  run.takeStamp();
   auto start = std::chrono::steady_clock::now();
-  DownloadImages(run, {url});
-  const double ours = Seconds(start);
-  const long peak = PeakKiB();
-  const auto stored = std::filesystem::file_size(run.ImageFolder() / "big.jpg");
+  downloadImages(run, {url});
+  const double ours = seconds(start);
+  const long peak = peakKiB();
+  const auto stored = std::filesystem::file_size(run.imageFolder() / "big.jpg");
 
-  const std::string curlFile = (output.Path() / "curl.jpg").string();
+  const std::string curlFile = (output.path() / "curl.jpg").string();
   const std::string command = "curl -s -o '" + curlFile + "' '" + url + "'";
   start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
-  const double curl = Seconds(start);
+  const double curl = seconds(start);
 
   std::printf("image: %zu MiB, stored %ju bytes\n", megabytes, static_cast<std::uintmax_t>(stored));
   std::printf("DownloadImages: %.3f s, %.1f MiB/s\n", ours, megabytes / ours);

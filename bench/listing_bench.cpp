@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "FakeSns.h"
-#include "Phases.h"
-#include "SitePages.h"
-#include "TempDir.h"
+#include "fake_sns.h"
+#include "run/diary_listing.h"
+#include "run/export_run.h"
+#include "run/image_download.h"
+#include "site_pages.h"
+#include "temp_dir.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
 
   // One diary list page, then month pages of 100 pages each (the last one shorter) whose final
   // page holds no edit link.
-  TFakeSns sns;
+  FakeSns sns;
   std::vector<std::string> monthLinks;
   int remaining = requests - 1;
   for (int month = 1; remaining > 0; ++month) {
@@ -33,23 +35,23 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i)
           editLinks.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" +
                               std::to_string(month * 10000 + page * 100 + i));
-      sns.SetPage("/sns/?m=pc&a=page_fh_diary_list&ym=" + std::to_string(month) +
+      sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=" + std::to_string(month) +
                       "&page=" + std::to_string(page),
-                  MonthPage(editLinks));
+                  monthPage(editLinks));
     }
     remaining -= pages;
   }
-  sns.SetPage("/sns/?m=pc&a=page_fh_diary_list", DiaryListPage(monthLinks));
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list", diaryListPage(monthLinks));
 
-  TTempDir output;
-  TExportRun run({sns.BaseURL(), output.Path(), std::chrono::milliseconds(pauseMs)},
-                 {"PHPSESSID=bench", "authchallenge=a", "snsip=s"});
+  TempDir output;
+  ExportRun run({sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)},
+                {"PHPSESSID=bench", "authchallenge=a", "snsip=s"});
   const auto start = std::chrono::steady_clock::now();
-  const TStringList editLinks = ReadDiaryListing(run, [](int, int) {});
+  const std::vector<std::string> editLinks = readDiaryListing(run, [](int, int) {});
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const std::size_t made = sns.Requests().size();
+  const std::size_t made = sns.requests().size();
   const double floor = (made - 1) * pauseMs / 1000.0;
   std::printf("requests: %zu, edit links: %zu, pause: %d ms\n", made, editLinks.size(), pauseMs);
   std::printf("wall time: %.3f s, floor (R-1) x pause: %.3f s\n", wall, floor);

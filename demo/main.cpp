@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "DemoSite.h"
+#include "demo_site.h"
 
 int main(int argc, char** argv) {
   int port = 0;
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   try {
-    mirebay::demo::TDemoSite site(port);
-    std::cout << site.Port() << std::endl;
-    std::cerr << "Demo SNS site: portal " << site.PortalURL() << ", SNS " << site.BaseURL() << "\n";
+    mirebay::demo::DemoSite site(port);
+    std::cout << site.port() << std::endl;
+    std::cerr << "Demo SNS site: portal " << site.portalUrl() << ", SNS " << site.baseUrl() << "\n";
     int received = 0;
     sigwait(&stopSignals, &received);
     std::cerr << "Demo SNS site: stopping (" << strsignal(received) << ")\n";

@@ -1,0 +1,203 @@
+#include "document/json_writer.h"
+
+#include "model/export_error.h"
+
+namespace mirebay {
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+std::string newLine(std::size_t depth) {
+  std::string text(kLineBreak);
+  text.append(2 * depth, ' ');
+  return text;
+}
+
+}  // namespace
+
+JsonWriter::~JsonWriter() {
+  if (m_closed) return;
+  try {
+    close();
+  } catch (...) {
+    // Runs while another error unwinds the run; that error is the one to report.
+  }
+}
+
+void JsonWriter::checkUsable(const char* operation) const {
+  if (m_closed)
+    throw ExportError("export document " + m_file.path().string() + ": " + operation +
+                      " after the document was closed");
+}
+
+// A property name followed by its value share a line; an array element or a property name
+// starts a new line, after a comma unless it is the first member.
+std::string JsonWriter::memberPrefix() {
+  Level& level = m_stack.back();
+  std::string prefix = level.hasMembers ? "," : "";
+  level.hasMembers = true;
+  return prefix + newLine(m_stack.size());
+}
+
+std::string JsonWriter::valuePrefix(const char* operation) {
+  checkUsable(operation);
+  auto fail = [&](const char* reason) {
+    throw ExportError("export document " + m_file.path().string() + ": " + operation + " " +
+                      reason);
+  };
+  if (m_stack.empty()) {
+    if (m_rootDone) fail("after the root was complete");
+    return "";
+  }
+  if (m_stack.back().isObject) {
+    if (!m_afterPropertyName) fail("inside an object without a property name");
+    m_afterPropertyName = false;
+    return "";
+  }
+  return memberPrefix();
+}
+
+void JsonWriter::startContainer(bool isObject) {
+  std::string text = valuePrefix(isObject ? "WriteStartObject" : "WriteStartArray");
+  text += isObject ? '{' : '[';
+  m_stack.push_back({isObject, false});
+  emit(text);
+}
+
+void JsonWriter::endContainer(bool isObject) {
+  const char* operation = isObject ? "WriteEndObject" : "WriteEndArray";
+  checkUsable(operation);
+  if (m_stack.empty() || m_stack.back().isObject != isObject || m_afterPropertyName)
+    throw ExportError(
+        "export document " + m_file.path().string() + ": " + operation +
+        (m_afterPropertyName ? " right after a property name" : " without a matching start"));
+  const bool hasMembers = m_stack.back().hasMembers;
+  m_stack.pop_back();
+  if (m_stack.empty()) m_rootDone = true;
+  std::string text = hasMembers ? newLine(m_stack.size()) : "";
+  text += isObject ? '}' : ']';
+  emit(text);
+}
+
+void JsonWriter::writeStartObject() {
+  startContainer(true);
+}
+void JsonWriter::writeEndObject() {
+  endContainer(true);
+}
+void JsonWriter::writeStartArray() {
+  startContainer(false);
+}
+void JsonWriter::writeEndArray() {
+  endContainer(false);
+}
+
+void JsonWriter::writePropertyName(std::string_view name) {
+  checkUsable("WritePropertyName");
+  if (m_stack.empty() || !m_stack.back().isObject || m_afterPropertyName)
+    throw ExportError("export document " + m_file.path().string() + ": property name " +
+                      jsonQuote(name) + " where no property name can stand");
+  std::string text = memberPrefix();
+  text += jsonQuote(name);
+  text += ": ";
+  m_afterPropertyName = true;
+  emit(text);
+}
+
+void JsonWriter::writeValue(std::string_view value) {
+  std::string text = valuePrefix("WriteValue");
+  text += jsonQuote(value);
+  if (m_stack.empty()) m_rootDone = true;
+  emit(text);
+}
+
+void JsonWriter::writeValue(const DateTime& value) {
+  // Formatted first: an invalid value must not leave a property name without its value.
+  const std::string formatted = formatDateTime(value);
+  writeValue(std::string_view(formatted));
+}
+
+void JsonWriter::close() {
+  if (m_closed) return;
+  try {
+    if (m_afterPropertyName) writeValue(std::string_view());
+    while (!m_stack.empty()) endContainer(m_stack.back().isObject);
+  } catch (...) {
+    m_closed = true;
+    try {
+      m_file.close();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+  m_closed = true;
+  m_file.close();
+}
+
+std::string jsonQuote(std::string_view text) {
+  static constexpr char hexDigits[] = "0123456789ABCDEF";
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  std::size_t runStart = 0;
+  // Scanning bytes is safe for valid UTF-8: lead bytes C2 and E2 never occur as continuations.
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    std::string_view escape;
+    char control[7] = "\\u00";
+    std::size_t length = 1;
+    switch (byte) {
+      case '"':
+        escape = "\\\"";
+        break;
+      case '\\':
+        escape = "\\\\";
+        break;
+      case '\b':
+        escape = "\\b";
+        break;
+      case '\t':
+        escape = "\\t";
+        break;
+      case '\n':
+        escape = "\\n";
+        break;
+      case '\f':
+        escape = "\\f";
+        break;
+      case '\r':
+        escape = "\\r";
+        break;
+      default:
+        if (byte < 0x20) {
+          control[4] = hexDigits[byte >> 4];
+          control[5] = hexDigits[byte & 0xF];
+          escape = std::string_view(control, 6);
+        } else if (text.substr(i, 2) == "\xC2\x85") {
+          escape = "\\u0085";
+          length = 2;
+        } else if (text.substr(i, 3) == "\xE2\x80\xA8") {
+          escape = "\\u2028";
+          length = 3;
+        } else if (text.substr(i, 3) == "\xE2\x80\xA9") {
+          escape = "\\u2029";
+          length = 3;
+        }
+    }
+    if (escape.empty()) {
+      ++i;
+      continue;
+    }
+    quoted.append(text, runStart, i - runStart);
+    quoted += escape;
+    i += length;
+    runStart = i;
+  }
+  quoted.append(text, runStart, text.size() - runStart);
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace mirebay

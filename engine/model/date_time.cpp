@@ -1,0 +1,160 @@
+#include "model/date_time.h"
+
+#include <time.h>
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/export_error.h"
+
+namespace mirebay {
+
+namespace {
+
+std::string describe(int year, int month, int day, int hour, int minute) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, hour, minute);
+  return text;
+}
+
+bool isLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+  static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+// Only plain decimal digits: no sign, no blanks, nothing from_chars would skip or accept.
+bool parseDigits(std::string_view text, int& value) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// The local zone's offset from UTC at the instant, in seconds east, with its DST flag.
+struct ZoneOffset {
+  long seconds;
+  bool isDst;
+};
+
+ZoneOffset offsetAt(time_t instant) {
+  struct tm local {};
+  if (!localtime_r(&instant, &local))
+    throw ExportError("cannot convert instant " + std::to_string(instant) + " to local time");
+  return {local.tm_gmtoff, local.tm_isdst > 0};
+}
+
+// The offset that maps the local fields to an instant. localAsUtc is the fields read as if they
+// were UTC, so a candidate offset o fits when the zone's offset at localAsUtc - o is o itself.
+// The candidates are the offsets in force within a day either side, which covers every zone's
+// range of offsets as long as no two transitions fall within a day of each other.
+long localOffset(time_t localAsUtc) {
+  constexpr time_t day = 24 * 60 * 60;
+  std::vector<long> candidates;
+  auto addCandidate = [&candidates](long offset) {
+    for (long known : candidates)
+      if (known == offset) return;
+    candidates.push_back(offset);
+  };
+  addCandidate(offsetAt(localAsUtc - day).seconds);
+  addCandidate(offsetAt(localAsUtc).seconds);
+  addCandidate(offsetAt(localAsUtc + day).seconds);
+
+  const ZoneOffset* chosen = nullptr;
+  std::vector<ZoneOffset> fits;
+  long largest = candidates.front();
+  for (long candidate : candidates) {
+    if (candidate > largest) largest = candidate;
+    ZoneOffset actual = offsetAt(localAsUtc - candidate);
+    if (actual.seconds == candidate) fits.push_back(actual);
+  }
+  // A repeated local time fits twice: the standard-time offset wins; if both are standard (a
+  // zone that moved its clock back for good), the earlier instant, i.e. the larger offset.
+  for (const ZoneOffset& fit : fits) {
+    if (fit.isDst) continue;
+    if (!chosen || chosen->isDst || fit.seconds > chosen->seconds) chosen = &fit;
+  }
+  if (!chosen && !fits.empty()) chosen = &fits.front();
+  if (chosen) return chosen->seconds;
+  // A skipped local time fits none. The clock jumped forward, so the larger candidate offset
+  // gives the earlier instant, which lies just before the skip.
+  return offsetAt(localAsUtc - largest).seconds;
+}
+
+}  // namespace
+
+DateTime makeDateTime(std::string_view year, std::string_view month, std::string_view day,
+                      std::string_view hour, std::string_view minute, std::string_view where) {
+  const std::string prefix = where.empty() ? std::string() : std::string(where) + ": ";
+  const std::array<std::pair<const char*, std::string_view>, 5> parts{
+      {{"year", year}, {"month", month}, {"day", day}, {"hour", hour}, {"minute", minute}}};
+  std::array<int, 5> values{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!parseDigits(parts[i].second, values[i])) {
+      throw ExportError(prefix + "invalid date-time " + std::string(year) + "-" +
+                        std::string(month) + "-" + std::string(day) + " " + std::string(hour) +
+                        ":" + std::string(minute) + ": " + parts[i].first + " \"" +
+                        std::string(parts[i].second) + "\" is not a decimal number that fits");
+    }
+  }
+  return makeDateTime(values[0], values[1], values[2], values[3], values[4], where);
+}
+
+DateTime makeDateTime(int year, int month, int day, int hour, int minute, std::string_view where) {
+  auto fail = [&](const std::string& reason) {
+    throw ExportError((where.empty() ? std::string() : std::string(where) + ": ") +
+                      "invalid date-time " + describe(year, month, day, hour, minute) + ": " +
+                      reason);
+  };
+  if (year < 1 || year > 9999) fail("year " + std::to_string(year) + " out of range");
+  if (month < 1 || month > 12) fail("month " + std::to_string(month) + " out of range");
+  if (day < 1 || day > daysInMonth(year, month))
+    fail("day " + std::to_string(day) + " out of range");
+  if (hour < 0 || hour > 23) fail("hour " + std::to_string(hour) + " out of range");
+  if (minute < 0 || minute > 59) fail("minute " + std::to_string(minute) + " out of range");
+  return {year, month, day, hour, minute};
+}
+
+std::string formatDateTime(const DateTime& value) {
+  // A value built field by field bypasses makeDateTime; timegm would quietly normalise it.
+  makeDateTime(value.year, value.month, value.day, value.hour, value.minute);
+  tzset();
+  struct tm fields {};
+  fields.tm_year = value.year - 1900;
+  fields.tm_mon = value.month - 1;
+  fields.tm_mday = value.day;
+  fields.tm_hour = value.hour;
+  fields.tm_min = value.minute;
+  const long offsetMinutes = localOffset(timegm(&fields)) / 60;  // truncates toward zero
+
+  char text[48];
+  int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:00.000", value.year,
+                             value.month, value.day, value.hour, value.minute);
+  if (offsetMinutes == 0) {
+    std::snprintf(text + length, sizeof text - length, "Z");
+  } else {
+    const long magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld",
+                  offsetMinutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+  }
+  return text;
+}
+
+std::string makeStamp() {
+  tzset();
+  time_t now = time(nullptr);
+  struct tm local {};
+  if (!localtime_r(&now, &local)) throw ExportError("cannot read the local date and time");
+  char text[32];
+  strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
+  return text;
+}
+
+}  // namespace mirebay

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mirebay {
+
+// A local calendar date with a time of day to the minute and no time zone.
+struct DateTime {
+  int year = 1;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+
+  bool operator==(const DateTime&) const = default;
+};
+
+// Builds a date-time from the decimal digit strings a page shows. Throws ExportError naming the
+// value when a string is not a decimal number that fits, or the numbers form no valid date
+// (year 1..9999) or time of day. where, when given, leads the message (the page it came from).
+DateTime makeDateTime(std::string_view year, std::string_view month, std::string_view day,
+                      std::string_view hour, std::string_view minute, std::string_view where = {});
+DateTime makeDateTime(int year, int month, int day, int hour, int minute,
+                      std::string_view where = {});
+
+// "yyyy-mm-ddThh:nn:ss.zzz" followed by the local zone's offset at that local time ("Z",
+// "+09:00", "-05:00"). A time repeated when daylight saving ends takes the standard offset; a
+// time skipped when it begins takes the offset in force just before the skip.
+std::string formatDateTime(const DateTime& value);
+
+// The local date and time now, "yyyymmdd_hhnnss".
+std::string makeStamp();
+
+}  // namespace mirebay

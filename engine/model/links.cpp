@@ -1,0 +1,93 @@
+#include "model/links.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "text/ascii.h"
+#include "text/pattern.h"
+
+namespace mirebay {
+
+namespace {
+
+// Query cut off, then back to just after the last "/".
+std::string baseOf(const std::string& pageUrl) {
+  std::string base = pageUrl.substr(0, pageUrl.find('?'));
+  if (base.empty() || base.back() != '/') base.erase(base.rfind('/') + 1);
+  return base;
+}
+
+// Scheme, "://" and host: everything before the first "/" after "://".
+std::string originOf(const std::string& url) {
+  std::size_t hostStart = url.find("://");
+  hostStart = hostStart == std::string::npos ? 0 : hostStart + 3;
+  return url.substr(0, url.find('/', hostStart));
+}
+
+// Strips the last path segment and everything after it, as a browser does for "../".
+std::string parentOf(const std::string& base, const std::string& origin) {
+  if (base.size() <= origin.size() + 1) return base;
+  std::string parent = base.substr(0, base.size() - 1);
+  return parent.substr(0, parent.rfind('/') + 1);
+}
+
+// Resolves the path of a relative reference the way a browser does: "." and ".." segments
+// are removed, never climbing above the origin.
+std::string resolveRelativePath(const std::string& pageBase, const std::string& origin,
+                                std::string link) {
+  std::string base = pageBase;
+  while (true) {
+    if (link.rfind("./", 0) == 0) {
+      link.erase(0, 2);
+    } else if (link.rfind("../", 0) == 0) {
+      link.erase(0, 3);
+      base = parentOf(base, origin);
+    } else if (link == ".") {
+      link.clear();
+    } else if (link == "..") {
+      link.clear();
+      base = parentOf(base, origin);
+    } else {
+      break;
+    }
+  }
+  return base + link;
+}
+
+}  // namespace
+
+std::string resolveUrl(const std::string& pageUrl, const std::string& link) {
+  if (startsWithAsciiCaseless(link, "http://") || startsWithAsciiCaseless(link, "https://"))
+    return link;
+  const std::string base = baseOf(pageUrl);
+  const std::string origin = originOf(base);
+  if (link.rfind("./", 0) == 0) return base + link.substr(2);
+  if (link.rfind("//", 0) == 0) return origin.substr(0, origin.find("://") + 1) + link;
+  if (link.rfind('/', 0) == 0) return origin + link;
+  // Other relative forms as a browser resolves them, so the result is always absolute.
+  if (link.empty()) return pageUrl.substr(0, pageUrl.find('#'));
+  if (link[0] == '#') return pageUrl.substr(0, pageUrl.find('#')) + link;
+  if (link[0] == '?') return pageUrl.substr(0, pageUrl.find_first_of("?#")) + link;
+  return resolveRelativePath(base, origin, link);
+}
+
+std::string extractImageFileName(const std::string& url) {
+  static const Pattern fileName("filename=(.*?)&", PatternOptions::Default);
+  Match match = fileName.match(url);
+  return match.success() ? match.group(1) : std::string();
+}
+
+std::string unescapeAmp(const std::string& link) {
+  std::string result;
+  result.reserve(link.size());
+  std::size_t start = 0;
+  for (std::size_t found; (found = link.find("&amp;", start)) != std::string::npos;
+       start = found + 5) {
+    result.append(link, start, found - start);
+    result += '&';
+  }
+  result.append(link, start);
+  return result;
+}
+
+}  // namespace mirebay

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace mirebay {
+
+// Makes a link found on a page absolute against the page's URL.
+std::string resolveUrl(const std::string& pageUrl, const std::string& link);
+// The text between the first "filename=" that has an "&" after it and that "&"; else "".
+std::string extractImageFileName(const std::string& url);
+// Links on pages hold "&amp;" for "&"; this is the only entity ever decoded.
+std::string unescapeAmp(const std::string& link);
+
+}  // namespace mirebay

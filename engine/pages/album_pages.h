@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+namespace mirebay {
+
+// The album links of one album list page, absolute against the SNS base URL.
+std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text);
+// The album's head fields. pageUrl only names the page in an error message.
+AlbumData parseAlbum(const std::string& baseUrl, const std::string& text,
+                     const std::string& pageUrl = {});
+// The pictures of one album page, in page order.
+std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const std::string& text);
+
+}  // namespace mirebay

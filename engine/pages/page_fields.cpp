@@ -1,0 +1,84 @@
+#include "pages/page_fields.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "model/export_error.h"
+#include "model/links.h"
+#include "model/records.h"
+#include "text/ascii.h"
+
+namespace mirebay {
+
+namespace {
+
+// Calls visit(line) for each LF-delimited line of text that holds marker, in order, until it
+// returns false.
+template <typename Visit>
+void forEachMarkedLine(std::string_view text, std::string_view marker, Visit visit) {
+  const std::boyer_moore_horspool_searcher searcher(
+      marker.begin(), marker.end(), [](char c) { return std::hash<char>()(foldAscii(c)); },
+      [](char a, char b) { return foldAscii(a) == foldAscii(b); });
+  std::size_t searchFrom = 0;
+  while (searchFrom < text.size()) {
+    const auto found = std::search(text.begin() + searchFrom, text.end(), searcher);
+    if (found == text.end()) return;
+    const std::size_t at = found - text.begin();
+    const std::size_t previousBreak = text.rfind('\n', at);
+    const std::size_t lineStart = previousBreak == std::string_view::npos ? 0 : previousBreak + 1;
+    const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
+    if (!visit(text.substr(lineStart, lineEnd - lineStart))) return;
+    searchFrom = lineEnd + 1;
+  }
+}
+
+}  // namespace
+
+std::string pageName(std::string_view pageKind, const std::string& pageUrl) {
+  std::string name(pageKind);
+  if (!pageUrl.empty()) name.append(" ").append(pageUrl);
+  return name;
+}
+
+const Match& requireField(const Match& match, const std::string& pageUrl, std::string_view pageKind,
+                          std::string_view field, std::string_view expected) {
+  if (match.success()) return match;
+  std::string message = pageName(pageKind, pageUrl);
+  message.append(": field \"").append(field).append("\" not found (expected ");
+  message.append(expected).append(")");
+  throw ExportError(message);
+}
+
+Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker) {
+  Match first;
+  forEachMarkedLine(text, marker, [&](std::string_view line) {
+    first = pattern.match(line);
+    return !first.success();
+  });
+  return first;
+}
+
+std::vector<Match> matchesOnLines(const Pattern& pattern, std::string_view text,
+                                  std::string_view marker) {
+  std::vector<Match> matches;
+  forEachMarkedLine(text, marker, [&](std::string_view line) {
+    for (Match& match : pattern.matches(line)) matches.push_back(std::move(match));
+    return true;
+  });
+  return matches;
+}
+
+std::string cleanImageUrl(const std::string& baseUrl, const std::string& source) {
+  static const Pattern sizeParameters(R"re(&w=\d+&h=\d+)re", PatternOptions::CaselessMultiLine);
+  return resolveUrl(baseUrl, sizeParameters.replaceAll(unescapeAmp(source)));
+}
+
+std::vector<std::string> collectLinks(const Pattern& pattern, const std::string& pageUrl,
+                                      const std::string& text) {
+  std::vector<std::string> links;
+  for (const Match& match : pattern.matches(text))
+    links.push_back(resolveUrl(pageUrl, unescapeAmp(match.group(1))));
+  return links;
+}
+
+}  // namespace mirebay

@@ -1,0 +1,60 @@
+#include "run/albums_phase.h"
+
+#include "document/document_objects.h"
+#include "model/progress.h"
+#include "model/records.h"
+#include "pages/album_pages.h"
+#include "run/export_run.h"
+
+namespace mirebay {
+
+std::vector<std::string> readAlbumLinks(ExportRun& run) {
+  const std::string& baseUrl = run.settings().snsBaseUrl;
+  std::vector<std::string> albumLinks;
+  pageThrough(1, [&](int page) {
+    const std::string pageUrl = baseUrl + "?m=pc&a=page_fh_album_list&page=" + std::to_string(page);
+    const std::vector<std::string> links = parseAlbumLinks(baseUrl, run.fetchPage(pageUrl));
+    albumLinks.insert(albumLinks.end(), links.begin(), links.end());
+    return !links.empty();
+  });
+  return albumLinks;
+}
+
+void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::string>& albumLinks,
+                  std::vector<std::string>& albumImageUrls) {
+  const std::string& baseUrl = run.settings().snsBaseUrl;
+  Progress& progress = run.progress();
+  progress.incStep(static_cast<std::int32_t>(albumLinks.size()));
+
+  auto writePictures = [&](const std::vector<AlbumPicture>& pictures) {
+    for (const AlbumPicture& picture : pictures) {
+      writePicture(writer, picture);
+      albumImageUrls.push_back(picture.url);
+    }
+  };
+
+  for (const std::string& albumLink : albumLinks) {
+    // Opened before the page is fetched: a failure on this album leaves "{}".
+    writer.writeStartObject();
+    const std::string albumPage = run.fetchPage(albumLink);
+    const AlbumData album = parseAlbum(baseUrl, albumPage, albumLink);
+    if (!album.coverUrl.empty()) albumImageUrls.push_back(album.coverUrl);
+    writeAlbumHead(writer, album);
+
+    const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage);
+    writePictures(pictures);
+    if (!pictures.empty()) {
+      pageThrough(2, [&](int page) {
+        const std::string pageUrl = albumLink + "&page=" + std::to_string(page);
+        const std::vector<AlbumPicture> more = parseAlbumPictures(baseUrl, run.fetchPage(pageUrl));
+        writePictures(more);
+        return !more.empty();
+      });
+    }
+    writer.writeEndArray();
+    writer.writeEndObject();
+    progress.incPos();
+  }
+}
+
+}  // namespace mirebay

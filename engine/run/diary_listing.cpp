@@ -1,0 +1,30 @@
+#include "run/diary_listing.h"
+
+#include "model/progress.h"
+#include "pages/diary_list_pages.h"
+#include "run/export_run.h"
+
+namespace mirebay {
+
+std::vector<std::string> readDiaryListing(ExportRun& run, const ProgressCallback& onProgress) {
+  const std::string listUrl = run.settings().snsBaseUrl + "?m=pc&a=page_fh_diary_list";
+  const std::vector<std::string> monthLinks = parseMonthLinks(listUrl, run.fetchPage(listUrl));
+
+  Progress& progress = run.progress();
+  progress.init(5, onProgress);
+  progress.incStep(static_cast<std::int32_t>(monthLinks.size()));
+
+  std::vector<std::string> editLinks;
+  for (const std::string& monthLink : monthLinks) {
+    pageThrough(1, [&](int page) {
+      const std::string pageUrl = monthLink + "&page=" + std::to_string(page);
+      const std::vector<std::string> links = parseEditLinks(monthLink, run.fetchPage(pageUrl));
+      editLinks.insert(editLinks.end(), links.begin(), links.end());
+      return !links.empty();
+    });
+    progress.incPos();
+  }
+  return editLinks;
+}
+
+}  // namespace mirebay

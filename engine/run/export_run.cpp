@@ -1,0 +1,104 @@
+#include "run/export_run.h"
+
+#include <condition_variable>
+#include <mutex>
+
+#include "document/json_writer.h"
+#include "io/file.h"
+#include "io/settings.h"
+#include "model/date_time.h"
+#include "model/export_error.h"
+#include "model/progress.h"
+#include "run/albums_phase.h"
+#include "run/diary_listing.h"
+#include "run/entries_phase.h"
+#include "run/image_download.h"
+#include "text/utf8.h"
+
+namespace mirebay {
+
+ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>& cookies)
+    : m_settings(settings), m_client(urlHost(settings.snsBaseUrl), cookies, settings.stop) {}
+
+void ExportRun::pace() {
+  if (!m_firstRequest) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, m_settings.stop, m_settings.pause, [] { return false; });
+  }
+  if (m_settings.stop.stop_requested()) throw RunStopped();
+  m_firstRequest = false;
+}
+
+std::string ExportRun::fetchPage(const std::string& url) {
+  pace();
+  return decodeUtf8(m_client.get(url));
+}
+
+void ExportRun::download(const std::string& url,
+                         const std::function<void(std::string_view)>& sink) {
+  pace();
+  m_client.get(url, sink);
+}
+
+void ExportRun::takeStamp() {
+  m_stamp = makeStamp();
+}
+
+std::filesystem::path ExportRun::documentPath() const {
+  return m_settings.outputFolder / ("tavsns_" + m_stamp + ".txt");
+}
+
+std::filesystem::path ExportRun::imageFolder() const {
+  return m_settings.outputFolder / m_stamp;
+}
+
+void pageThrough(int first, const std::function<bool(int page)>& readPage) {
+  for (int page = first; page <= 100; ++page)
+    if (!readPage(page)) break;
+}
+
+void runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
+               const ProgressCallback& progress, const CompleteCallback& complete) {
+  {
+    ExportRun run(settings, cookies);
+    const std::vector<std::string> editLinks = readDiaryListing(run, progress);
+
+    run.takeStamp();
+    File document(run.documentPath(), 0);
+    // Declared after the file so that on a failure it ends every open bracket and closes the
+    // file before anything else is released.
+    JsonWriter writer(document);
+    writer.writeStartObject();
+    writer.writePropertyName("entries");
+    writer.writeStartArray();
+    std::vector<std::string> diaryImageUrls;
+    exportEntries(run, writer, editLinks, diaryImageUrls);
+    writer.writeEndArray();
+
+    downloadImages(run, diaryImageUrls);
+
+    const std::vector<std::string> albumLinks = readAlbumLinks(run);
+    writer.writePropertyName("albums");
+    writer.writeStartArray();
+    std::vector<std::string> albumImageUrls;
+    exportAlbums(run, writer, albumLinks, albumImageUrls);
+    writer.writeEndArray();
+    writer.writeEndObject();
+    writer.close();
+
+    downloadImages(run, albumImageUrls);
+  }
+  if (complete) complete();
+}
+
+void runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
+               const CompleteCallback& complete, std::stop_token stop) {
+  const Settings settings = loadSettings();
+  runExport(RunSettings{settings.snsBaseUrl, executableFolder(), std::chrono::milliseconds(500),
+                        std::move(stop)},
+            cookies, progress, complete);
+}
+
+}  // namespace mirebay

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/http_client.h"
+#include "model/progress.h"
+
+namespace mirebay {
+
+// What one run needs from outside; tests point it at a loopback site and a temporary folder.
+struct RunSettings {
+  std::string snsBaseUrl;
+  std::filesystem::path outputFolder;
+  std::chrono::milliseconds pause{500};
+  // A stop asked for aborts the transfer and cuts the pause short; the run then fails.
+  std::stop_token stop{};
+};
+
+using CompleteCallback = std::function<void()>;
+
+// One whole export into settings.outputFolder. Runs on the calling thread; a failure passes out
+// unchanged after the document has been closed.
+void runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
+               const ProgressCallback& progress, const CompleteCallback& complete);
+
+// Everything a run owns, released innermost first on every path out.
+class ExportRun {
+ public:
+  ExportRun(const RunSettings& settings, const std::vector<std::string>& cookies);
+
+  const RunSettings& settings() const { return m_settings; }
+  Progress& progress() { return m_progress; }
+
+  // The pause before every request of the run but the first, a GET, the body as UTF-8 text
+  // whatever the status.
+  std::string fetchPage(const std::string& url);
+  // The same pacing, the body streamed to sink as it arrives.
+  void download(const std::string& url, const std::function<void(std::string_view)>& sink);
+
+  // The run's stamp and the paths it names; the stamp is taken once.
+  void takeStamp();
+  const std::string& stamp() const { return m_stamp; }
+  std::filesystem::path documentPath() const;
+  std::filesystem::path imageFolder() const;
+
+ private:
+  void pace();
+
+  RunSettings m_settings;
+  HttpClient m_client;
+  Progress m_progress;
+  std::string m_stamp;
+  bool m_firstRequest = true;
+};
+
+// Reads pages first, first + 1, ... up to 100 until readPage says a page yielded nothing.
+void pageThrough(int first, const std::function<bool(int page)>& readPage);
+
+// One whole export with the program's settings, writing beside the executable.
+void runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
+               const CompleteCallback& complete, std::stop_token stop = {});
+
+}  // namespace mirebay

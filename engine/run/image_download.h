@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mirebay {
+
+class ExportRun;
+
+// Stores each image in the run's image folder under its file name.
+void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls);
+
+}  // namespace mirebay

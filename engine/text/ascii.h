@@ -1,0 +1,22 @@
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+namespace mirebay {
+
+// Comparisons in which only ASCII letters ignore case: scheme names, cookie names, the
+// visibility values and the SNS base URL are compared this way; every other byte exactly.
+constexpr char foldAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr bool equalsAsciiCaseless(std::string_view left, std::string_view right) {
+  return std::ranges::equal(left, right, {}, foldAscii, foldAscii);
+}
+
+constexpr bool startsWithAsciiCaseless(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsAsciiCaseless(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace mirebay

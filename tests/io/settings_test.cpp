@@ -1,0 +1,55 @@
+#include "io/settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "test_text.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+TEST(Settings, BaseURLForms) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://sns.example.org/sns/", true},
+      {"http://127.0.0.1:8080/sns/", true},
+      {"HTTPS://SNS.example.org/Sns/", true},
+      {"https://sns.example.org/sns", false},        // no trailing slash
+      {"https://sns.example.org/", false},           // no segment
+      {"https://sns.example.org/a/b/", false},       // two segments
+      {"ftp://sns.example.org/sns/", false},         // not http or https
+      {"https://sns.example.org/sns/?m=pc", false},  // a query
+      {"https:///sns/", false},                      // no host
+      {"https://user@sns.example.org/sns/", false},  // user info
+      {" https://sns.example.org/sns/", false},
+      {"", false},
+  };
+  for (const auto& [url, valid] : cases) {
+    if (valid) {
+      EXPECT_NO_THROW(checkSnsBaseUrl(url)) << url;
+    } else {
+      EXPECT_TRUE(contains(errorOf([&] { checkSnsBaseUrl(url); }), "scheme://host[:port]/segment/"))
+          << url;
+    }
+  }
+}
+
+TEST(Settings, EnvironmentOverridesTheDefaultsAndIsChecked) {
+  setenv("MIREBAY_SNS_BASE_URL", "http://127.0.0.1:9/x/", 1);
+  setenv("MIREBAY_PORTAL_URL", "http://127.0.0.1:9/portal/", 1);
+  const Settings settings = loadSettings();
+  EXPECT_EQ(settings.snsBaseUrl, "http://127.0.0.1:9/x/");
+  EXPECT_EQ(settings.portalUrl, "http://127.0.0.1:9/portal/");
+
+  setenv("MIREBAY_SNS_BASE_URL", "http://127.0.0.1:9", 1);
+  EXPECT_TRUE(contains(errorOf([] { loadSettings(); }), "\"http://127.0.0.1:9\""));
+
+  unsetenv("MIREBAY_SNS_BASE_URL");
+  unsetenv("MIREBAY_PORTAL_URL");
+  EXPECT_NO_THROW(checkSnsBaseUrl(loadSettings().snsBaseUrl));
+}
+
+TEST(Settings, HostOfAURL) {
+  EXPECT_EQ(urlHost("https://sns.example.org/sns/"), "sns.example.org");
+  EXPECT_EQ(urlHost("http://127.0.0.1:8080/sns/?a=b"), "127.0.0.1");
+  EXPECT_EQ(urlHost("https://u:p@host.example:1/x"), "host.example");
+}

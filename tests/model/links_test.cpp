@@ -1,0 +1,90 @@
+#include "model/links.h"
+
+#include <gtest/gtest.h>
+
+#include "model/records.h"
+#include "model/session_cookies.h"
+
+using namespace mirebay;
+
+TEST(PublicFlagToStr, GivesTheDocumentForm) {
+  EXPECT_EQ(visibilityName(Visibility::Public), "public");
+  EXPECT_EQ(visibilityName(Visibility::Friend), "friend");
+  EXPECT_EQ(visibilityName(Visibility::Private), "private");
+}
+
+TEST(ResolveUrl, Table) {
+  struct Case {
+    const char* page;
+    const char* link;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"https://example.org/sns/?m=pc&a=page_fh_diary_list",
+       "https://example.org/sns/img.php?filename=a.jpg&m=pc",
+       "https://example.org/sns/img.php?filename=a.jpg&m=pc"},
+      {"https://example.org/sns/?m=pc&a=page_fh_diary_list", "./?m=pc&a=page_h_diary_edit&id=7",
+       "https://example.org/sns/?m=pc&a=page_h_diary_edit&id=7"},
+      {"https://example.org/seg/page", "./img/a.png", "https://example.org/seg/img/a.png"},
+      {"https://example.org/seg/page?back=/x/y", "./a", "https://example.org/seg/a"},
+      {"https://example.org/seg/page", "/img/a.png", "https://example.org/img/a.png"},
+      {"https://example.org/sns/?m=pc", "/sns/img.php?filename=b.jpg",
+       "https://example.org/sns/img.php?filename=b.jpg"},
+      // Scheme in capitals: absolute already, unchanged.
+      {"https://example.org/sns/", "HTTPS://Example.org/X", "HTTPS://Example.org/X"},
+      {"https://example.org/sns/", "Http://a/b", "Http://a/b"},
+      // A page URL ending with "/" is the base as it stands; "./" alone gives the base.
+      {"https://example.org/sns/", "./", "https://example.org/sns/"},
+      // Nothing else is done: no "../" resolved after "./", no fragment removed, no trimming.
+      {"https://example.org/sns/", "./../x#f", "https://example.org/sns/../x#f"},
+      {"https://example.org/sns/", "/ a ", "https://example.org/ a "},
+      {"http://127.0.0.1:8080/sns/?m=pc", "/x", "http://127.0.0.1:8080/x"},
+      // Other relative forms, resolved as a browser does.
+      {"https://example.org/sns/?m=pc&a=b", "?a=c", "https://example.org/sns/?a=c"},
+      {"https://example.org/sns/page?m=pc", "img.php?x=1", "https://example.org/sns/img.php?x=1"},
+      {"https://example.org/sns/dir/page", "../x", "https://example.org/sns/x"},
+      {"https://example.org/sns/", "../../../x", "https://example.org/x"},
+      {"https://example.org/sns/?m=pc#top", "", "https://example.org/sns/?m=pc"},
+      {"https://example.org/sns/?m=pc", "#c", "https://example.org/sns/?m=pc#c"},
+      {"https://example.org/sns/", "//cdn.example.org/x", "https://cdn.example.org/x"},
+      {"http://example.org/sns/", "//cdn.example.org/x", "http://cdn.example.org/x"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(resolveUrl(c.page, c.link), c.expected) << c.page << " + " << c.link;
+}
+
+TEST(ExtractImageFileName, Table) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://example.org/sns/img.php?filename=d_12_ab.jpg&w=120&h=120", "d_12_ab.jpg"},
+      {"https://example.org/sns/img.php?filename=d_12_ab.jpg", ""},
+      {"https://example.org/sns/img.php?FILENAME=d_12_ab.jpg&m=pc", ""},
+      {"https://example.org/sns/img.php?x=1", ""},
+      {"?filename=a.jpg&m=1&filename=b.jpg&", "a.jpg"},
+      {"?filename=&m=1", ""},
+      {"?filename=a%20b.jpg&m=pc", "a%20b.jpg"},
+      {"?filename=写真.jpg&m=pc", "写真.jpg"},
+  };
+  for (const auto& [url, expected] : cases) EXPECT_EQ(extractImageFileName(url), expected) << url;
+}
+
+TEST(FilterSessionCookies, Table) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {}},
+      {"a=1; authchallenge=x; b=2; PHPSESSID=y; snsip=z; c=3",
+       {"authchallenge=x", "PHPSESSID=y", "snsip=z"}},
+      {"  \tPHPSESSID=y \x01", {"PHPSESSID=y"}},
+      {"phpsessid=low", {"phpsessid=low"}},
+      {"PHPSESSID; snsip2=a; xsnsip=b; snsip", {}},
+      {"snsip=1;snsip=2", {"snsip=1", "snsip=2"}},
+      {";;PHPSESSID=;", {"PHPSESSID="}},
+      {"AuthChallenge=v=w", {"AuthChallenge=v=w"}},
+  };
+  for (const auto& [cookieString, expected] : cases)
+    EXPECT_EQ(filterSessionCookies(cookieString), expected) << cookieString;
+}
+
+TEST(UnescapeAmp, ReplacesEveryAmpEntityOnly) {
+  EXPECT_EQ(unescapeAmp("./?m=pc&amp;a=x&amp;id=7"), "./?m=pc&a=x&id=7");
+  EXPECT_EQ(unescapeAmp("a&amp;amp;b"), "a&amp;b");
+  EXPECT_EQ(unescapeAmp("&AMP;&lt;&"), "&AMP;&lt;&");
+}

@@ -1,0 +1,184 @@
+#include "pages/album_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+#include "test_text.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+namespace {
+
+const std::string kBaseUrl = "https://sns.example.org/sns/";
+const std::string kAlbumUrl =
+    "https://sns.example.org/sns/?m=pc&a=page_fh_album&target_c_album_id=3";
+
+std::string pictureLines(const std::string& imageId, const std::string& source,
+                         const std::string& caption) {
+  return "<li>\n<p class=\"photo\"><a href=\"./?m=pc&amp;a=page_fh_album_image_show&amp;"
+         "target_c_album_image_id=" +
+         imageId + "\"><img src=\"" + source +
+         "\" alt=\"\" /></a><br /><a href=\"./?m=pc&amp;a=page_h_album_image_edit&amp;"
+         "target_c_album_image_id=" +
+         imageId + "\">写真を編集</a></p>\n<p class=\"text\">" + caption + "</p>\n</li>\n";
+}
+
+// An album page as the site serves it: the detail table, then the picture list.
+struct AlbumPage {
+  std::string coverRow =
+      "<td class=\"photo\" rowspan=\"5\">\n"
+      "<a href=\"./img.php?filename=a_3_cover.jpg&amp;m=pc\" target=\"_blank\">"
+      "<img src=\"./img.php?filename=a_3_cover.jpg&amp;w=180&amp;h=180&amp;m=pc\" alt=\"\" /></a>\n"
+      "</td>\n";
+  std::string title = "夏休み &amp; 海";
+  std::string description = "一行目<br />\n二行目 &lt;b&gt;";
+  std::string visibility = "マイフレンドまで公開";
+  std::string created = "2012年5月6日 9:05";
+  std::string pictures;
+
+  std::string text() const {
+    return "<html>\n<head>\n<title>アルバム</title>\n</head>\n<body>\n"
+           "<div class=\"dparts albumDetailBox\"><div class=\"parts\">\n"
+           "<div class=\"partsHeading\"><h3>アルバム</h3></div>\n<table>\n<tr>\n" +
+           coverRow + "<th>タイトル</th>\n<td>" + title +
+           "</td>\n</tr>\n<tr>\n<th>説明文</th>\n<td>" + description +
+           "</td>\n</tr>\n<tr>\n<th>公開範囲</th>\n<td>\n" + visibility +
+           "\n</td>\n</tr>\n<tr>\n<th>作成日時</th>\n<td>" + created +
+           "</td>\n</tr>\n</table>\n</div></div>\n"
+           "<div class=\"dparts albumImageList\"><div class=\"parts\">\n<ul>\n" +
+           pictures + "</ul>\n</div></div>\n</body>\n</html>\n";
+  }
+};
+
+}  // namespace
+
+TEST(ParseAlbum, TakesEveryField) {
+  const AlbumData album = parseAlbum(kBaseUrl, AlbumPage{}.text(), kAlbumUrl);
+  EXPECT_EQ(album.title, "夏休み &amp; 海");
+  // Up to the first "</td>", line breaks and markup included.
+  EXPECT_EQ(album.description, "一行目<br />\n二行目 &lt;b&gt;");
+  EXPECT_EQ(album.coverUrl, "https://sns.example.org/sns/img.php?filename=a_3_cover.jpg&m=pc");
+  EXPECT_EQ(album.visibility, Visibility::Friend);
+  EXPECT_EQ(album.date, (DateTime{2012, 5, 6, 9, 5}));
+}
+
+TEST(ParseAlbum, WithoutCoverRowTheCoverIsEmpty) {
+  AlbumPage page;
+  page.coverRow = "<td class=\"photo\" rowspan=\"5\">\n写真はありません\n</td>\n";
+  EXPECT_EQ(parseAlbum(kBaseUrl, page.text(), kAlbumUrl).coverUrl, "");
+}
+
+TEST(ParseAlbum, VisibilityLabelsComparedWhole) {
+  struct Case {
+    std::string label;
+    Visibility expected;
+  };
+  const Case cases[] = {
+      {"全員に公開", Visibility::Public},
+      {"マイフレンドまで公開", Visibility::Friend},
+      {"マイフレンドまで公開 ", Visibility::Private},
+      {" 全員に公開", Visibility::Private},
+      {"公開しない", Visibility::Private},
+      {"友人まで公開", Visibility::Private},
+  };
+  for (const Case& c : cases) {
+    AlbumPage page;
+    page.visibility = c.label;
+    EXPECT_EQ(parseAlbum(kBaseUrl, page.text(), kAlbumUrl).visibility, c.expected)
+        << "label \"" << c.label << "\"";
+  }
+}
+
+TEST(ParseAlbum, MissingRequiredRowNamesPageAndField) {
+  struct Case {
+    std::string remove;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"<th>タイトル</th>", "title"},
+      {"<th>説明文</th>", "description"},
+      {"<th>公開範囲</th>", "visibility"},
+      {"<th>作成日時</th>", "creation date"},
+  };
+  for (const Case& c : cases) {
+    std::string text = AlbumPage{}.text();
+    text.erase(text.find(c.remove), c.remove.size());
+    EXPECT_PRED2(contains, errorOf([&] { parseAlbum(kBaseUrl, text, kAlbumUrl); }),
+                 "album page " + kAlbumUrl + ": field \"" + c.field + "\" not found (expected <");
+  }
+}
+
+TEST(ParseAlbum, InvalidCreationDateIsAnError) {
+  AlbumPage page;
+  page.created = "2012年13月6日 9:05";
+  const std::string error = errorOf([&] { parseAlbum(kBaseUrl, page.text(), kAlbumUrl); });
+  EXPECT_PRED2(contains, error, "album page " + kAlbumUrl + ": ");
+  EXPECT_PRED2(contains, error, "13");
+}
+
+TEST(ParseAlbumPictures, SizeParametersRemovedAndResolvedAgainstTheBase) {
+  struct Case {
+    std::string source;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // "&amp;" is decoded first, so the size pair written with entities goes too.
+      {"./img.php?filename=a_3_11.jpg&amp;w=120&amp;h=90&amp;m=pc",
+       "https://sns.example.org/sns/img.php?filename=a_3_11.jpg&m=pc"},
+      {"./img.php?filename=a_3_12.jpg&W=1&H=2&m=pc",
+       "https://sns.example.org/sns/img.php?filename=a_3_12.jpg&m=pc"},
+      {"/sns/img.php?m=pc&amp;filename=a_3_13.jpg&amp;w=120&amp;h=90",
+       "https://sns.example.org/sns/img.php?m=pc&filename=a_3_13.jpg"},
+      {"https://img.example.net/img.php?filename=a_3_14.jpg&w=1&h=2&w=3&h=4&x=1",
+       "https://img.example.net/img.php?filename=a_3_14.jpg&x=1"},
+      // Only the width-then-height pair is a size.
+      {"./img.php?filename=a_3_15.jpg&h=90&w=120&m=pc",
+       "https://sns.example.org/sns/img.php?filename=a_3_15.jpg&h=90&w=120&m=pc"},
+  };
+  AlbumPage page;
+  for (const Case& c : cases) page.pictures += pictureLines("1", c.source, "写真 &amp; 説明");
+  const std::vector<AlbumPicture> pictures = parseAlbumPictures(kBaseUrl, page.text());
+  ASSERT_EQ(pictures.size(), std::size(cases));
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_EQ(pictures[i].url, cases[i].expected) << "source " << cases[i].source;
+    EXPECT_EQ(pictures[i].description, "写真 &amp; 説明");
+  }
+}
+
+TEST(ParseAlbumPictures, CaptionsKeptAndNoPicturesGiveAnEmptyList) {
+  AlbumPage page;
+  page.pictures = pictureLines("11", "./img.php?filename=a_3_11.jpg&amp;m=pc", "") +
+                  pictureLines("12", "./img.php?filename=a_3_12.jpg&amp;m=pc", "<b>海</b>\t\"空\"");
+  const std::vector<AlbumPicture> pictures = parseAlbumPictures(kBaseUrl, page.text());
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].description, "");
+  EXPECT_EQ(pictures[1].url, "https://sns.example.org/sns/img.php?filename=a_3_12.jpg&m=pc");
+  EXPECT_EQ(pictures[1].description, "<b>海</b>\t\"空\"");
+
+  EXPECT_TRUE(parseAlbumPictures(kBaseUrl, AlbumPage{}.text()).empty());
+}
+
+TEST(ParseAlbumLinks, EveryDetailLinkResolvedAgainstTheBase) {
+  auto albumLine = [](const std::string& href, const std::string& alt) {
+    return "<td><a href=\"" + href +
+           "\"><img src=\"./img.php?filename=a_cover.jpg&amp;w=180&amp;h=180&amp;m=pc\" alt=\"" +
+           alt + "\" /></a></td>\n";
+  };
+  const std::string page =
+      "<html>\n<body>\n<div class=\"dparts albumList\"><div class=\"parts\">\n<table>\n<tr>\n" +
+      albumLine("./?m=pc&amp;a=page_fh_album&amp;target_c_album_id=3", "詳細を見る") +
+      albumLine("./?m=pc&amp;a=page_fh_album&amp;target_c_album_id=9", "写真") +
+      albumLine("/sns/?m=pc&amp;a=page_fh_album&amp;target_c_album_id=5", "詳細を見る") +
+      albumLine("./?m=pc&amp;a=page_fh_album&amp;target_c_album_id=3", "詳細を見る") +
+      "</tr>\n</table>\n</div></div>\n</body>\n</html>\n";
+  EXPECT_EQ(parseAlbumLinks(kBaseUrl, page),
+            (std::vector<std::string>{
+                "https://sns.example.org/sns/?m=pc&a=page_fh_album&target_c_album_id=3",
+                "https://sns.example.org/sns/?m=pc&a=page_fh_album&target_c_album_id=5",
+                "https://sns.example.org/sns/?m=pc&a=page_fh_album&target_c_album_id=3"}));
+  EXPECT_TRUE(parseAlbumLinks(kBaseUrl, AlbumPage{}.text()).empty());
+}

@@ -1,0 +1,144 @@
+#include "model/export_error.h"
+#include "run/export_run.h"
+#include "run_fixture.h"
+#include "test_text.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+namespace {
+
+// One diary entry whose edit page links the given images; the images are the diary images.
+class RunImages : public RunFixture {
+ protected:
+  void scriptEntryWithImages(const std::vector<std::string>& imageLinks) {
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
+                diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
+                monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1"}));
+    sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=1", editPage({.imageLinks = imageLinks}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1", viewPage("2012年<br />5月6日<br />21:30"));
+  }
+  void image(const std::string& target, const std::string& body, int status = 200) {
+    sns.setPage(target, body, status, "image/png");
+  }
+  std::vector<std::string> imageRequests() const {
+    std::vector<std::string> images;
+    for (const std::string& target : sns.requestTargets())
+      if (target.find("img") != std::string::npos) images.push_back(target);
+    return images;
+  }
+  std::vector<std::string> storedFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(imageFolder()))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string stored(const std::string& name) const { return readFileBytes(imageFolder() / name); }
+  std::string runExpectingError() {
+    return errorOf([this] { run(); });
+  }
+};
+
+}  // namespace
+
+TEST_F(RunImages, BodiesAreStoredUnderTheirFileNamesWhateverTheStatus) {
+  const std::string binary("\x89PNG\r\n\x1a\n\0\xff", 10);
+  scriptEntryWithImages({"./img.php?filename=a_1.jpg&amp;m=pc", "./img.php?filename=a%20b.jpg&m=pc",
+                         "./img.php?filename=missing.jpg&m=pc",
+                         // The same URL twice, and two URLs with one name: the later body stays.
+                         "./img.php?filename=twice.jpg&m=pc", "./img.php?filename=twice.jpg&m=pc",
+                         "./img.php?filename=same.jpg&m=pc", "./img2.php?filename=same.jpg&m=pc"});
+  image("/sns/img.php?filename=a_1.jpg&m=pc", binary);
+  image("/sns/img.php?filename=a%20b.jpg&m=pc", "space");
+  image("/sns/img.php?filename=missing.jpg&m=pc", "<html>Not Found</html>", 404);
+  image("/sns/img.php?filename=twice.jpg&m=pc", "twice");
+  image("/sns/img.php?filename=same.jpg&m=pc", "earlier");
+  image("/sns/img2.php?filename=same.jpg&m=pc", "later");
+  run({"PHPSESSID=s1", "snsip=ip"});
+
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"a%20b.jpg", "a_1.jpg", "missing.jpg",
+                                                     "same.jpg", "twice.jpg"}));
+  EXPECT_EQ(stored("a_1.jpg"), binary);
+  EXPECT_EQ(stored("a%20b.jpg"), "space");
+  EXPECT_EQ(stored("missing.jpg"), "<html>Not Found</html>");
+  EXPECT_EQ(stored("same.jpg"), "later");
+  EXPECT_EQ(imageRequests().size(), 7u);
+  for (const auto& request : sns.requests())
+    EXPECT_EQ(request.cookie, "PHPSESSID=s1; snsip=ip") << request.target;
+}
+
+TEST_F(RunImages, ImagesOnAnotherHostGetNoCookies) {
+  const std::string other = "http://localhost:" + std::to_string(sns.port());
+  scriptEntryWithImages({other + "/img.php?filename=far.jpg&m=pc"});
+  image("/img.php?filename=far.jpg&m=pc", "far");
+  run({"PHPSESSID=s1"});
+  EXPECT_EQ(stored("far.jpg"), "far");
+  const auto requests = sns.requests();
+  EXPECT_EQ(requests.back().target, "/sns/?m=pc&a=page_fh_album_list&page=1");
+  const auto& image = requests[requests.size() - 2];
+  EXPECT_EQ(image.target, "/img.php?filename=far.jpg&m=pc");
+  EXPECT_EQ(image.cookie, "");
+}
+
+TEST_F(RunImages, UnusableFileNamesEndTheRunBeforeAnythingIsCreated) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"./img.php?filename=last.jpg", "no \"filename=\""},
+      {"./img.php?FILENAME=caps.jpg&m=pc", "no \"filename=\""},
+      {"./img.php?filename=&m=pc", "no \"filename=\""},
+      {"./img.php?filename=..&m=pc", "\"..\""},
+      {"./img.php?filename=.&m=pc", "\".\""},
+      {"./img.php?filename=a/b.jpg&m=pc", "\"/\""},
+      {"./img.php?filename=..%2F/x&m=pc", "\"/\""},
+      {"./img.php?filename=a\\b.jpg&m=pc", "\"\\\""},
+  };
+  for (const auto& [link, reason] : cases) {
+    SCOPED_TRACE(link);
+    TempDir folder;
+    sns.clearRequests();
+    scriptEntryWithImages({"./img.php?filename=first.jpg&m=pc", link});
+    image("/sns/img.php?filename=first.jpg&m=pc", "first");
+    std::string message;
+    try {
+      runExport({base(), folder.path(), pause}, {}, [](int, int) {}, {});
+      ADD_FAILURE() << "the run should fail";
+    } catch (const ExportError& error) {
+      message = error.what();
+    }
+    EXPECT_NE(message.find(reason), std::string::npos) << message;
+    EXPECT_NE(message.find("filename"), std::string::npos) << message;
+    // Only the first image was requested and stored; nothing else exists anywhere.
+    EXPECT_EQ(imageRequests(), (std::vector<std::string>{"/sns/img.php?filename=first.jpg&m=pc"}));
+    std::vector<std::string> everything;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+      everything.push_back(entry.path().lexically_relative(folder.path()).string());
+    std::sort(everything.begin(), everything.end());
+    ASSERT_EQ(everything.size(), 3u);
+    // The document, the image folder and the first image.
+    EXPECT_EQ(everything[1].substr(everything[1].find('/') + 1), "first.jpg");
+  }
+}
+
+TEST_F(RunImages, ADroppedDownloadLeavesNoFileUnderTheImageName) {
+  scriptEntryWithImages({"./img.php?filename=ok.jpg&m=pc", "./img.php?filename=cut.jpg&m=pc"});
+  image("/sns/img.php?filename=ok.jpg&m=pc", "ok");
+  sns.setDropped("/sns/img.php?filename=cut.jpg&m=pc", std::string(50000, 'x'), 100000);
+  const std::string message = runExpectingError();
+  EXPECT_NE(message.find("/sns/img.php?filename=cut.jpg&m=pc"), std::string::npos) << message;
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"ok.jpg"}));
+  const std::string document = documentText();
+  EXPECT_NE(document.find("\"cut.jpg\""), std::string::npos);
+  EXPECT_EQ(document.find("albums"), std::string::npos);
+  EXPECT_FALSE(completed);
+}
+
+TEST_F(RunImages, AnEarlierFileOfTheSameNameIsOnlyReplacedByACompleteBody) {
+  scriptEntryWithImages({"./img.php?filename=x.jpg&m=pc", "./img2.php?filename=x.jpg&m=pc"});
+  image("/sns/img.php?filename=x.jpg&m=pc", "complete");
+  sns.setDropped("/sns/img2.php?filename=x.jpg&m=pc", "part", 1000);
+  runExpectingError();
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"x.jpg"}));
+  EXPECT_EQ(stored("x.jpg"), "complete");
+}

@@ -1,0 +1,143 @@
+#include "fake_sns.h"
+
+#include <httplib.h>
+#include <zlib.h>
+
+#include <atomic>
+#include <stdexcept>
+
+namespace mirebay::test {
+
+namespace {
+
+std::string gzip(const std::string& data) {
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("deflateInit2 failed");
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  int rc = deflate(&stream, Z_FINISH);
+  deflateEnd(&stream);
+  if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
+  out.resize(stream.total_out);
+  return out;
+}
+
+}  // namespace
+
+struct FakeSns::Impl {
+  httplib::Server server;
+  std::thread thread;
+  std::atomic<bool> loopEnded{false};
+  mutable std::mutex mutex;
+  std::map<std::string, Handler> handlers;
+  std::vector<Request> log;
+};
+
+FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
+  auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+    Handler handler;
+    {
+      std::lock_guard lock(m_impl->mutex);
+      m_impl->log.push_back({request.target, request.get_header_value("Host"),
+                             request.get_header_value("Cookie"), std::chrono::steady_clock::now()});
+      auto found = m_impl->handlers.find(request.target);
+      if (found != m_impl->handlers.end()) handler = found->second;
+    }
+    if (handler) {
+      handler(request, response);
+    } else {
+      response.status = 404;
+      response.set_content("", "text/html");
+    }
+  };
+  m_impl->server.Get(".*", handle);
+  // Without it every response waits out a delayed ACK between headers and body.
+  m_impl->server.set_tcp_nodelay(true);
+  m_port = m_impl->server.bind_to_any_port("127.0.0.1");
+  if (m_port <= 0) throw std::runtime_error("fake SNS: cannot bind a loopback port");
+  m_impl->thread = std::thread([this] {
+    m_impl->server.listen_after_bind();
+    m_impl->loopEnded = true;
+  });
+  // Bound already: connections queue until the loop runs.
+}
+
+FakeSns::~FakeSns() {
+  // stop() does nothing before the loop has started, and the loop would then never end.
+  while (!m_impl->server.is_running() && !m_impl->loopEnded) std::this_thread::yield();
+  m_impl->server.stop();
+  if (m_impl->thread.joinable()) m_impl->thread.join();
+}
+
+std::string FakeSns::origin() const {
+  return "http://127.0.0.1:" + std::to_string(m_port);
+}
+std::string FakeSns::baseUrl() const {
+  return origin() + "/sns/";
+}
+
+void FakeSns::setHandler(const std::string& target, Handler handler) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->handlers[target] = std::move(handler);
+}
+
+void FakeSns::setPage(const std::string& target, const std::string& body, int status,
+                      const std::string& contentType) {
+  setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
+    response.status = status;
+    response.set_content(body, contentType.c_str());
+  });
+}
+
+void FakeSns::setRedirect(const std::string& target, const std::string& location, int status) {
+  setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
+    response.status = status;
+    response.set_header("Location", location);
+    response.set_content("redirect", "text/plain");
+  });
+}
+
+void FakeSns::setGzipPage(const std::string& target, const std::string& body) {
+  std::string packed = gzip(body);
+  setHandler(target, [packed](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(packed, "text/html; charset=UTF-8");
+  });
+}
+
+void FakeSns::setDropped(const std::string& target, const std::string& partialBody,
+                         std::size_t declaredLength) {
+  setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(
+        declaredLength, "application/octet-stream",
+        [partialBody](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          if (offset < partialBody.size()) {
+            sink.write(partialBody.data() + offset, partialBody.size() - offset);
+            return true;
+          }
+          return false;  // drops the connection before the declared length
+        });
+  });
+}
+
+std::vector<FakeSns::Request> FakeSns::requests() const {
+  std::lock_guard lock(m_impl->mutex);
+  return m_impl->log;
+}
+
+std::vector<std::string> FakeSns::requestTargets() const {
+  std::vector<std::string> targets;
+  for (const Request& request : requests()) targets.push_back(request.target);
+  return targets;
+}
+
+void FakeSns::clearRequests() {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->log.clear();
+}
+
+}  // namespace mirebay::test

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace mirebay::test {
+
+// An SNS site on loopback, in process, shared by every engine test: scripted pages keyed by
+// request target (path and query, exactly as sent), and a log of every request.
+class FakeSns {
+ public:
+  using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  struct Request {
+    std::string target;  // path and query as sent
+    std::string host;    // the Host header
+    std::string cookie;  // the Cookie header, "" when none
+    std::chrono::steady_clock::time_point time;
+  };
+
+  FakeSns();
+  ~FakeSns();
+  FakeSns(const FakeSns&) = delete;
+  FakeSns& operator=(const FakeSns&) = delete;
+
+  int port() const { return m_port; }
+  // "http://127.0.0.1:PORT"
+  std::string origin() const;
+  // Origin() + "/sns/"
+  std::string baseUrl() const;
+
+  // A target not scripted answers 404 with an empty body.
+  void setPage(const std::string& target, const std::string& body, int status = 200,
+               const std::string& contentType = "text/html; charset=UTF-8");
+  void setHandler(const std::string& target, Handler handler);
+  void setRedirect(const std::string& target, const std::string& location, int status = 302);
+  // The body sent with Content-Encoding: gzip.
+  void setGzipPage(const std::string& target, const std::string& body);
+  // Sends the headers with a Content-Length of declaredLength, then partialBody, then drops
+  // the connection.
+  void setDropped(const std::string& target, const std::string& partialBody,
+                  std::size_t declaredLength);
+
+  std::vector<Request> requests() const;
+  std::vector<std::string> requestTargets() const;
+  void clearRequests();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+  int m_port = 0;
+};
+
+}  // namespace mirebay::test

@@ -1,0 +1,54 @@
+#include "run_fixture.h"
+
+#include <stdexcept>
+
+#include "run/export_run.h"
+
+namespace mirebay::test {
+
+std::string RunFixture::target(const std::string& url) const {
+  const std::string origin = sns.origin();
+  if (url.rfind(origin, 0) != 0) throw std::runtime_error("not on the fake site: " + url);
+  return url.substr(origin.size());
+}
+
+void RunFixture::scriptEmptySite() {
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list", diaryListPage({}));
+}
+
+void RunFixture::run(const std::vector<std::string>& cookies, bool withComplete) {
+  CompleteCallback complete;
+  if (withComplete) complete = [this] { completed = true; };
+  runExport(
+      settings(), cookies,
+      [this](std::int32_t position, std::int32_t maximum) {
+        reports.emplace_back(position, maximum);
+      },
+      complete);
+}
+
+std::vector<int> RunFixture::reportedPositions() const {
+  std::vector<int> positions;
+  for (auto [position, maximum] : reports) positions.push_back(position);
+  return positions;
+}
+
+std::filesystem::path RunFixture::documentPath() const {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(output.path()))
+    if (entry.path().filename().string().rfind("tavsns_", 0) == 0) found.push_back(entry.path());
+  if (found.size() != 1)
+    throw std::runtime_error("expected one export document, found " + std::to_string(found.size()));
+  return found.front();
+}
+
+std::string RunFixture::documentText() const {
+  return readFileBytes(documentPath());
+}
+
+std::filesystem::path RunFixture::imageFolder() const {
+  std::string name = documentPath().stem().string();  // tavsns_<stamp>
+  return output.path() / name.substr(7);
+}
+
+}  // namespace mirebay::test

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fake_sns.h"
+#include "run/export_run.h"
+#include "site_pages.h"
+#include "temp_dir.h"
+
+namespace mirebay::test {
+
+// A fake site, a temporary output folder, and a run against them with a short pause.
+class RunFixture : public ::testing::Test {
+ protected:
+  FakeSns sns;
+  TempDir output;
+  std::vector<std::pair<int, int>> reports;
+  bool completed = false;
+  std::chrono::milliseconds pause{1};
+
+  std::string base() const { return sns.baseUrl(); }
+  // The request target of a URL on the fake site.
+  std::string target(const std::string& url) const;
+  RunSettings settings() const { return {base(), output.path(), pause}; }
+
+  // Scripts an empty diary list and album list; tests add what they need on top.
+  void scriptEmptySite();
+  void run(const std::vector<std::string>& cookies = {"PHPSESSID=s1"}, bool withComplete = true);
+  std::vector<int> reportedPositions() const;
+
+  // The run's export document (the only one in the output folder).
+  std::filesystem::path documentPath() const;
+  std::string documentText() const;
+  std::filesystem::path imageFolder() const;
+};
+
+}  // namespace mirebay::test

@@ -1,0 +1,169 @@
+// The headless runner against a whole fake site, with the real 500 ms pacing.
+#include <cstdlib>
+
+#include "run_fixture.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+namespace {
+
+struct Result {
+  int exitStatus;
+  std::string errors;
+};
+
+// Runs a copy of the runner placed in folder, so its outputs land there.
+Result runHeadless(const std::filesystem::path& folder, const std::string& baseUrl,
+                   const std::string& cookieString) {
+  const std::filesystem::path runner = folder / "mirebay-headless";
+  std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, runner,
+                             std::filesystem::copy_options::overwrite_existing);
+  writeFileBytes(folder / "cookies.txt", cookieString);
+  const std::string command = "cd '" + folder.string() +
+                              "' && TZ=Asia/Tokyo MIREBAY_SNS_BASE_URL='" + baseUrl +
+                              "' ./mirebay-headless < cookies.txt 2> errors.txt";
+  const int status = std::system(command.c_str());
+  return {WEXITSTATUS(status), readFileBytes(folder / "errors.txt")};
+}
+
+class HeadlessRun : public RunFixture {
+ protected:
+  void scriptSite() {
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
+                diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=201205"}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=201205&page=1",
+                monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1"}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=201205&page=2",
+                monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=2"}));
+    sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=1",
+                editPage({.subject = "春の散歩",
+                          .body = "湖まで歩いた。\r\n\"晴れ\"",
+                          .imageLinks = {"./img.php?filename=photo1.jpg&amp;m=pc"},
+                          .category = "おでかけ",
+                          .flag = "friend"}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1", viewPage("2012年<br />5月6日<br />21:30"));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1&order=asc&page=1",
+                commentPage({{.name = "member_b",
+                              .body = "いいね",
+                              .photoLinks = {"./img.php?filename=c1.jpg&amp;m=pc"}}}));
+    sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=2",
+                editPage({.subject = "二つ目", .body = "", .flag = "private"}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=2", viewPage("2012年<br />12月24日<br />7:00"));
+    sns.setPage("/sns/?m=pc&a=page_fh_album_list&page=1",
+                albumListPage({"./?m=pc&amp;a=page_fh_album&amp;id=1"}));
+    sns.setPage(
+        "/sns/?m=pc&a=page_fh_album&id=1",
+        albumPage({.title = "湖",
+                   .coverSource = "./img.php?filename=cover1.jpg&amp;w=180&amp;h=180&amp;m=pc",
+                   .pictures = {
+                       {"./img.php?filename=pic1.jpg&amp;w=120&amp;h=90&amp;m=pc", "夕方の光"}}}));
+    sns.setPage("/sns/?m=pc&a=page_fh_album&id=1&page=2",
+                picturePage({{"./img.php?filename=pic2.jpg&amp;m=pc", "二枚目"}}));
+    for (const char* name : {"photo1.jpg", "c1.jpg", "cover1.jpg", "pic1.jpg", "pic2.jpg"})
+      sns.setPage("/sns/img.php?filename=" + std::string(name) + "&m=pc",
+                  std::string("\xFF\xD8 image ") + name, 200, "image/jpeg");
+  }
+};
+
+const char* const kExpectedDocument =
+    "{\r\n"
+    "  \"entries\": [\r\n"
+    "    {\r\n"
+    "      \"subject\": \"春の散歩\",\r\n"
+    "      \"body\": \"湖まで歩いた。\\r\\n\\\"晴れ\\\"\",\r\n"
+    "      \"images\": [\r\n"
+    "        \"photo1.jpg\"\r\n"
+    "      ],\r\n"
+    "      \"category\": \"おでかけ\",\r\n"
+    "      \"flag\": \"friend\",\r\n"
+    "      \"created_at\": \"2012-05-06T21:30:00.000+09:00\",\r\n"
+    "      \"comments\": [\r\n"
+    "        {\r\n"
+    "          \"created_at\": \"2012-05-07T08:05:00.000+09:00\",\r\n"
+    "          \"name\": \"member_b\",\r\n"
+    "          \"body\": \"いいね\",\r\n"
+    "          \"images\": [\r\n"
+    "            \"c1.jpg\"\r\n"
+    "          ]\r\n"
+    "        }\r\n"
+    "      ]\r\n"
+    "    },\r\n"
+    "    {\r\n"
+    "      \"subject\": \"二つ目\",\r\n"
+    "      \"body\": \"\",\r\n"
+    "      \"images\": [],\r\n"
+    "      \"category\": \"category\",\r\n"
+    "      \"flag\": \"private\",\r\n"
+    "      \"created_at\": \"2012-12-24T07:00:00.000+09:00\",\r\n"
+    "      \"comments\": []\r\n"
+    "    }\r\n"
+    "  ],\r\n"
+    "  \"albums\": [\r\n"
+    "    {\r\n"
+    "      \"subject\": \"湖\",\r\n"
+    "      \"description\": \"\",\r\n"
+    "      \"cover\": \"cover1.jpg\",\r\n"
+    "      \"flag\": \"public\",\r\n"
+    "      \"created_at\": \"2012-05-06T22:10:00.000+09:00\",\r\n"
+    "      \"images\": [\r\n"
+    "        {\r\n"
+    "          \"filename\": \"pic1.jpg\",\r\n"
+    "          \"description\": \"夕方の光\"\r\n"
+    "        },\r\n"
+    "        {\r\n"
+    "          \"filename\": \"pic2.jpg\",\r\n"
+    "          \"description\": \"二枚目\"\r\n"
+    "        }\r\n"
+    "      ]\r\n"
+    "    }\r\n"
+    "  ]\r\n"
+    "}";
+
+}  // namespace
+
+TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
+  scriptSite();
+  const Result result =
+      runHeadless(output.path(), base(), "x=1; authchallenge=A; PHPSESSID=P; snsip=S; y=2");
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(result.errors.find("error"), std::string::npos);
+  EXPECT_EQ(result.errors.rfind("progress 0/500\n", 0), 0u) << result.errors;
+  EXPECT_NE(result.errors.find("progress 500/500\n"), std::string::npos) << result.errors;
+
+  EXPECT_EQ(documentText(), kExpectedDocument);
+  for (const char* name : {"photo1.jpg", "c1.jpg", "cover1.jpg", "pic1.jpg", "pic2.jpg"})
+    EXPECT_EQ(readFileBytes(imageFolder() / name), std::string("\xFF\xD8 image ") + name);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(imageFolder()),
+                          std::filesystem::directory_iterator()),
+            5);
+
+  // Every request carries the session cookies; each waits 500 ms after the one before.
+  const auto requests = sns.requests();
+  ASSERT_EQ(requests.size(), 21u);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requests[i].cookie, "authchallenge=A; PHPSESSID=P; snsip=S") << requests[i].target;
+    if (i > 0) {
+      EXPECT_GE(requests[i].time - requests[i - 1].time, std::chrono::milliseconds(500))
+          << requests[i].target;
+    }
+  }
+}
+
+TEST_F(HeadlessRun, AFailedRunExitsWithAnErrorLine) {
+  // The diary list page is answered, the month page is cut off.
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
+              diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+  sns.setDropped("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1", "<html>", 100);
+  const Result failed = runHeadless(output.path(), base(), "PHPSESSID=very-secret");
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_NE(failed.errors.find("\nerror: GET " + base() + "?m=pc&a=page_fh_diary_list&ym=1&page=1"),
+            std::string::npos)
+      << failed.errors;
+  EXPECT_EQ(failed.errors.find("very-secret"), std::string::npos);
+
+  const Result malformed = runHeadless(output.path(), sns.origin() + "/", "");
+  EXPECT_EQ(malformed.exitStatus, 1);
+  EXPECT_EQ(malformed.errors.rfind("error: SNS base URL", 0), 0u) << malformed.errors;
+  EXPECT_EQ(sns.requests().size(), 2u);
+}

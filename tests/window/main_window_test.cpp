@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <algorithm>
+#include <filesystem>
+
+#include "demo_site.h"
+#include "model/progress.h"
+#include "run/export_run.h"
+#include "sns_page.h"
+#include "temp_dir.h"
+#include "window_harness.h"
+
+namespace mirebay::test {
+namespace {
+
+using Step = ScriptedRun::Step;
+using ProgressStep = ScriptedRun::ProgressStep;
+using CompleteStep = ScriptedRun::CompleteStep;
+using FailStep = ScriptedRun::FailStep;
+
+TEST(SnsPageTest, BeginsWithTheBaseURLLettersCaseless) {
+  struct Case {
+    const char* url;
+    bool expected;
+  } cases[] = {
+      {"https://sns.example.org/sns/", true},
+      {"https://sns.example.org/sns/?m=pc&a=page_h_home", true},
+      {"HTTPS://SNS.Example.ORG/SNS/home", true},
+      {"https://sns.example.org/sns", false},  // the base URL without its slash
+      {"https://sns.example.org/sns2/", false},
+      {"https://sns.example.org/portal/", false},
+      {"http://sns.example.org/sns/", false},
+      {"about:blank", false},
+      {"", false},
+      {"https://sns.example.org/sns%2F", false},  // no decoding: every other byte exact
+      {"https://sns.example.org/ｓns/", false},   // fullwidth letters are not ASCII
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(isSnsPage(c.url, "https://sns.example.org/sns/"), c.expected) << c.url;
+  EXPECT_TRUE(isSnsPage("https://sns.example.org/Sns/日記", "https://sns.example.org/sNS/"));
+}
+
+TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
+  MainWindow form({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"},
+                  [](const std::vector<std::string>&, const ProgressCallback&,
+                     const CompleteCallback&, std::stop_token) {});
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.windowTitle(), "Mirebay Exporter");
+  EXPECT_EQ(form.size(), QSize(940, 534));
+  EXPECT_EQ(form.connectButton->text(), "接続");
+  EXPECT_EQ(form.urlEdit->text(), "http://127.0.0.1:1/会員/portal");
+  FormState state = FormState::of(form);
+  EXPECT_TRUE(state.urlBoxEnabled && state.connectEnabled && state.browserEnabled);
+  EXPECT_EQ(state.barMinimum, 0);
+  EXPECT_EQ(state.barMaximum, 100);
+  EXPECT_EQ(state.barValue, 0);
+  EXPECT_TRUE(form.browser->url().isEmpty());
+
+  EXPECT_EQ(form.urlEdit->geometry(), QRect(8, 11, 843, 20));
+  EXPECT_EQ(form.connectButton->geometry(), QRect(857, 8, 75, 25));
+  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 924, 464));
+  EXPECT_EQ(form.progressBar->geometry(), QRect(8, 509, 924, 17));
+
+  // Anchors: the box stretches sideways, the button keeps to the top right, the browser takes
+  // all the extra room, the bar keeps to the bottom.
+  form.resize(1240, 734);
+  EXPECT_EQ(form.urlEdit->geometry(), QRect(8, 11, 1143, 20));
+  EXPECT_EQ(form.connectButton->geometry(), QRect(1157, 8, 75, 25));
+  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 1224, 664));
+  EXPECT_EQ(form.progressBar->geometry(), QRect(8, 709, 1224, 17));
+
+  // Tab order: URL box, button, browser.
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.urlEdit->setFocus();
+  QTest::keyClick(form.urlEdit, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form.connectButton);
+  QTest::keyClick(form.connectButton, Qt::Key_Tab);
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus == form.browser || form.browser->isAncestorOf(focus));
+}
+
+TEST_F(WindowTest, ConnectOpensTheURLBoxAddress) {
+  site().clearRequests();
+  // The portal sets all three cookies, but it is no SNS page: nothing starts.
+  form().urlEdit->setText(siteUrl("/portal/").toString());
+  QTest::mouseClick(form().connectButton, Qt::LeftButton);
+  FormState clicked = FormState::of(form());
+  EXPECT_FALSE(clicked.urlBoxEnabled);
+  EXPECT_FALSE(clicked.connectEnabled);
+  EXPECT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/portal/"); }));
+  settle();
+  std::vector<std::string> targets = site().requestTargets();
+  EXPECT_NE(std::find(targets.begin(), targets.end(), "/portal/"), targets.end());
+  EXPECT_EQ(script().starts(), 0);
+  EXPECT_TRUE(form().browser->isEnabled());
+  EXPECT_EQ(form().urlEdit->text(), siteUrl("/portal/").toString());
+}
+
+TEST_F(WindowTest, PagesThatStartNothing) {
+  const char* targets[] = {
+      "/portal/",           // three session cookies, outside the SNS
+      "/sns/two/home",      // two of the three
+      "/sns/four/home",     // the three, one of them twice
+      "/sns/popup/target",  // no cookies
+  };
+  loadAndSettle(QUrl("about:blank"));
+  for (const char* target : targets) loadAndSettle(siteUrl(target));
+  EXPECT_EQ(script().starts(), 0);
+  FormState state = FormState::of(form());
+  EXPECT_TRUE(state.browserEnabled);
+  EXPECT_FALSE(state.marquee());
+  EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(WindowTest, SignedInPageStartsOneRunWithTheSessionCookies) {
+  struct Case {
+    const char* target;
+    std::vector<std::string> cookies;
+  } cases[] = {
+      {"/sns/three/home", {"PHPSESSID=p1", "authchallenge=a1", "snsip=s1"}},
+      {"/SNS/upper/home", {"PHPSESSID=p2", "authchallenge=a2", "snsip=s2"}},  // other case
+  };
+  int starts = 0;
+  for (const Case& c : cases) {
+    loadAndSettle(siteUrl(c.target));
+    ASSERT_TRUE(waitFor([&] { return script().starts() == starts + 1; })) << c.target;
+    ++starts;
+    std::vector<std::string> cookies = script().lastCookies();
+    std::sort(cookies.begin(), cookies.end());
+    EXPECT_EQ(cookies, c.cookies);
+    FormState running = FormState::of(form());
+    EXPECT_FALSE(running.browserEnabled);
+    EXPECT_TRUE(running.marquee());
+    EXPECT_EQ(form().browser->url(), siteUrl(c.target));  // the last page stays
+
+    script().push(CompleteStep{});
+    waitUntilReady();
+  }
+  EXPECT_EQ(m_boxes.size(), 2u);
+}
+
+TEST_F(WindowTest, ProgressThenCompletionThenReadyAgain) {
+  QUrl home = siteUrl("/sns/three/home");
+  form().urlEdit->setText(home.toString());
+  QTest::mouseClick(form().connectButton, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  EXPECT_TRUE(FormState::of(form()).marquee());
+
+  script().push(ProgressStep{0, 500});
+  EXPECT_TRUE(waitFor([&] { return form().progressBar->maximum() == 500; }));
+  FormState first = FormState::of(form());
+  EXPECT_EQ(first.barMinimum, 0);
+  EXPECT_EQ(first.barValue, 0);
+
+  script().push(ProgressStep{250, 500});
+  EXPECT_TRUE(waitFor([&] { return form().progressBar->value() == 250; }));
+
+  // The page completes again while the run goes on: still one run.
+  loadAndSettle(home);
+  EXPECT_EQ(script().starts(), 1);
+
+  script().push(CompleteStep{});
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  waitUntilReady();
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました");
+  // The message comes while the window still looks busy.
+  const FormState& behind = m_boxes[0].behind;
+  EXPECT_FALSE(behind.urlBoxEnabled || behind.connectEnabled || behind.browserEnabled);
+  EXPECT_EQ(behind.barValue, 250);
+
+  EXPECT_TRUE(waitFor([&] { return form().browser->url() == QUrl("about:blank"); }));
+  FormState ready = FormState::of(form());
+  EXPECT_EQ(ready.barValue, 0);
+  EXPECT_EQ(ready.barMaximum, 500);
+  EXPECT_EQ(ready.urlBoxText, home.toString());
+  settle();  // the blank page completes and starts nothing
+  EXPECT_EQ(script().starts(), 1);
+  EXPECT_FALSE(script().running());
+}
+
+TEST_F(WindowTest, FailedRunIsReportedThenReadyAgain) {
+  struct Case {
+    std::vector<Step> before;
+    int barMaximum;  // after the failure
+  } cases[] = {
+      {{ProgressStep{0, 500}, ProgressStep{120, 500}}, 500},
+      {{}, 100},  // failed before its first report: the marquee ends too
+  };
+  for (const Case& c : cases) {
+    m_boxes.clear();
+    loadAndSettle(siteUrl("/sns/three/home"));
+    ASSERT_TRUE(waitFor([&] { return script().running(); }));
+    for (const Step& step : c.before) script().push(step);
+    script().push(FailStep{"page http://127.0.0.1/sns/?m=pc lacks the diary subject"});
+    ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+    waitUntilReady();
+    EXPECT_EQ(
+        m_boxes[0].text,
+        "エクスポートに失敗しました\npage http://127.0.0.1/sns/?m=pc lacks the diary subject");
+    EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
+    EXPECT_FALSE(m_boxes[0].behind.browserEnabled);
+    EXPECT_TRUE(waitFor([&] { return form().browser->url() == QUrl("about:blank"); }));
+    FormState ready = FormState::of(form());
+    EXPECT_EQ(ready.barValue, 0);
+    EXPECT_EQ(ready.barMaximum, c.barMaximum);
+    EXPECT_TRUE(waitFor([&] { return !script().running(); }));
+  }
+}
+
+TEST_F(WindowTest, NewWindowRequestLoadsInTheSameBrowser) {
+  const char* openers[] = {
+      "document.getElementById('link').click()",
+      "window.open('/sns/popup/target', 'other')",
+  };
+  for (const char* opener : openers) {
+    loadAndSettle(siteUrl("/sns/popup/home"));
+    int windows = QApplication::topLevelWidgets().size();
+    form().browser->page()->runJavaScript(opener);
+    EXPECT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/sns/popup/target"); }))
+        << opener;
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
+  }
+}
+
+TEST_F(WindowTest, UnreadableCookieStringIsShownInAnErrorBox) {
+  loadAndSettle(siteUrl("/sns/sandboxed/home"));
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
+  EXPECT_TRUE(m_boxes[0].text.contains("/sns/sandboxed/home")) << m_boxes[0].text.toStdString();
+  EXPECT_EQ(script().starts(), 0);
+  EXPECT_TRUE(form().browser->isEnabled());
+}
+
+// The real engine behind the window, against the fake site: the cookies read from the page are
+// the ones its requests carry.
+TEST_F(WindowTest, RealRunExportsIntoItsFolder) {
+  TempDir output;
+  useRun([&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
+             const CompleteCallback& complete, std::stop_token stop) {
+    runExport(RunSettings{site().baseUrl(), output.path(), std::chrono::milliseconds(1), stop},
+              cookies, progress, complete);
+  });
+  site().clearRequests();
+  loadAndSettle(siteUrl("/sns/e2e/home"));
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  waitUntilReady();
+  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました");
+  EXPECT_EQ(m_boxes[0].behind.barMaximum, 500);
+
+  int documents = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(output.path()))
+    documents += entry.path().filename().string().starts_with("tavsns_");
+  EXPECT_EQ(documents, 1);
+  bool listed = false;
+  for (const FakeSns::Request& request : site().requests()) {
+    if (request.target != "/sns/?m=pc&a=page_fh_diary_list") continue;
+    listed = true;
+    for (const char* cookie :
+         {"authchallenge=AUTHsecret61", "PHPSESSID=PHPsecret62", "snsip=IPsecret63"})
+      EXPECT_NE(request.cookie.find(cookie), std::string::npos) << request.cookie;
+  }
+  EXPECT_TRUE(listed);
+}
+
+TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
+  TempDir output;
+  std::filesystem::path notAFolder = output.path() / "file";
+  writeFileBytes(notAFolder, "x");
+  useRun([&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
+             const CompleteCallback& complete, std::stop_token stop) {
+    runExport(RunSettings{site().baseUrl(), notAFolder, std::chrono::milliseconds(1), stop},
+              cookies, progress, complete);
+  });
+  loadAndSettle(siteUrl("/sns/e2e/home"));
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  waitUntilReady();
+  const QString& text = m_boxes[0].text;
+  EXPECT_TRUE(text.startsWith("エクスポートに失敗しました\n")) << text.toStdString();
+  EXPECT_TRUE(text.contains("file")) << text.toStdString();
+  for (const char* value : {"AUTHsecret61", "PHPsecret62", "IPsecret63"})
+    EXPECT_FALSE(text.contains(value));
+  EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
+}
+
+// The whole road on the demo site: Connect, the portal's sign-in form, its redirect to the SNS
+// home page with the session cookies, and a complete export by the real engine.
+TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
+  demo::DemoSite site;
+  TempDir output;
+  MainWindow form(
+      {site.baseUrl(), site.portalUrl()},
+      [&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
+          const CompleteCallback& complete, std::stop_token stop) {
+        runExport(RunSettings{site.baseUrl(), output.path(), std::chrono::milliseconds(1), stop},
+                  cookies, progress, complete);
+      });
+  // A cookie store of its own: the demo's cookies (path "/") would otherwise show on every page
+  // of the fake site, which is on the same host. Created after browser, so deleted after its page.
+  auto* profile = new QWebEngineProfile(&form);
+  form.browser->setPage(new QWebEnginePage(profile, form.browser));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  bool loaded = false;
+  QObject::connect(form.browser, &QWebEngineView::loadFinished, &form,
+                   [&](bool) { loaded = true; });
+  QTest::mouseClick(form.connectButton, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+  EXPECT_EQ(form.browser->url().toString().toStdString(), site.portalUrl());
+  form.browser->page()->runJavaScript("document.getElementById('sign-in').click()");
+
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました");
+  EXPECT_TRUE(
+      waitFor([&] { return form.browser->isEnabled() && form.connectButton->isEnabled(); }));
+  EXPECT_EQ(form.progressBar->maximum(), 500);
+
+  std::string document;
+  int imageFolders = 0;
+  std::size_t images = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(output.path())) {
+    if (entry.is_directory()) {
+      ++imageFolders;
+      for (const auto& image : std::filesystem::directory_iterator(entry.path())) {
+        (void)image;
+        ++images;
+      }
+    } else {
+      document = readFileBytes(entry.path());
+    }
+  }
+  EXPECT_EQ(imageFolders, 1);
+  EXPECT_GT(images, 0u);
+  EXPECT_NE(document.find("\"entries\""), std::string::npos);
+  EXPECT_NE(document.find("\"albums\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mirebay::test

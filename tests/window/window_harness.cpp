@@ -1,0 +1,234 @@
+#include "window_harness.h"
+
+#include <httplib.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "model/export_error.h"
+#include "model/progress.h"
+
+namespace mirebay::test {
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// A page that sets its cookies through Set-Cookie headers, as a sign-in does.
+void setCookiePage(FakeSns& site, const std::string& target,
+                   const std::vector<std::string>& setCookies, const std::string& body) {
+  site.setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
+    for (const std::string& cookie : setCookies) response.set_header("Set-Cookie", cookie);
+    response.set_content(body, "text/html; charset=UTF-8");
+  });
+}
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"><title>" + title +
+         "</title></head><body>" + body + "</body></html>";
+}
+
+// Each page keeps its cookies to its own path, so that one scenario's cookies never show in
+// another's document.cookie.
+void scriptSite(FakeSns& site) {
+  setCookiePage(site, "/portal/",
+                {"authchallenge=portal1; Path=/portal/", "PHPSESSID=portal2; Path=/portal/",
+                 "snsip=portal3; Path=/portal/"},
+                page("ポータル", "<h1>会員ポータル</h1>"));
+  setCookiePage(site, "/sns/three/home",
+                {"theme=dark; Path=/sns/three/", "authchallenge=a1; Path=/sns/three/",
+                 "PHPSESSID=p1; Path=/sns/three/", "snsip=s1; Path=/sns/three/"},
+                page("ホーム", "<h1>マイホーム</h1>"));
+  setCookiePage(site, "/SNS/upper/home",
+                {"authchallenge=a2; Path=/SNS/upper/", "PHPSESSID=p2; Path=/SNS/upper/",
+                 "snsip=s2; Path=/SNS/upper/"},
+                page("ホーム", "<h1>マイホーム</h1>"));
+  setCookiePage(site, "/sns/two/home",
+                {"authchallenge=a3; Path=/sns/two/", "PHPSESSID=p3; Path=/sns/two/"},
+                page("ログイン", "<h1>ログインしてください</h1>"));
+  setCookiePage(site, "/sns/four/home",
+                {"authchallenge=a4; Path=/sns/four/", "PHPSESSID=p4; Path=/sns/four/",
+                 "snsip=s4; Path=/sns/four/", "PHPSESSID=p5; Path=/sns/four/home"},
+                page("ホーム", "<h1>マイホーム</h1>"));
+  setCookiePage(site, "/sns/e2e/home",
+                {"authchallenge=AUTHsecret61; Path=/sns/e2e/",
+                 "PHPSESSID=PHPsecret62; Path=/sns/e2e/", "snsip=IPsecret63; Path=/sns/e2e/"},
+                page("ホーム", "<h1>マイホーム</h1>"));
+  site.setPage("/sns/popup/home",
+               page("リンク",
+                    "<a id=\"link\" href=\"/sns/popup/target\" target=\"_blank\">別窓"
+                    "</a>"));
+  site.setPage("/sns/popup/target", page("別窓", "<h1>別窓のページ</h1>"));
+  // An opaque origin: its document.cookie cannot be read.
+  site.setHandler("/sns/sandboxed/home", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Content-Security-Policy", "sandbox allow-scripts");
+    res.set_content(page("sandbox", "<p>sandbox</p>"), "text/html; charset=UTF-8");
+  });
+}
+
+}  // namespace
+
+FormState FormState::of(const MainWindow& form) {
+  return {form.urlEdit->isEnabled(),   form.connectButton->isEnabled(), form.browser->isEnabled(),
+          form.progressBar->minimum(), form.progressBar->maximum(),     form.progressBar->value(),
+          form.urlEdit->text()};
+}
+
+void ScriptedRun::run(const std::vector<std::string>& cookies, const ProgressCallback& progress,
+                      const CompleteCallback& complete, std::stop_token) {
+  {
+    std::lock_guard lock(m_mutex);
+    ++m_starts;
+    ++m_running;
+    m_lastCookies = cookies;
+  }
+  struct End {
+    ScriptedRun& run;
+    ~End() {
+      std::lock_guard lock(run.m_mutex);
+      --run.m_running;
+    }
+  } end{*this};
+  for (;;) {
+    Step step;
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [&] { return !m_steps.empty(); });
+      step = m_steps.front();
+      m_steps.pop_front();
+    }
+    if (auto* report = std::get_if<ProgressStep>(&step)) {
+      progress(report->position, report->maximum);
+    } else if (std::holds_alternative<CompleteStep>(step)) {
+      complete();
+      return;
+    } else {
+      throw ExportError(std::get<FailStep>(step).message);
+    }
+  }
+}
+
+void ScriptedRun::push(Step step) {
+  std::lock_guard lock(m_mutex);
+  m_steps.push_back(std::move(step));
+  m_changed.notify_all();
+}
+
+int ScriptedRun::starts() const {
+  std::lock_guard lock(m_mutex);
+  return m_starts;
+}
+
+std::vector<std::string> ScriptedRun::lastCookies() const {
+  std::lock_guard lock(m_mutex);
+  return m_lastCookies;
+}
+
+int ScriptedRun::running() const {
+  std::lock_guard lock(m_mutex);
+  return m_running;
+}
+
+void WindowTest::SetUpTestSuite() {
+  if (m_form) return;
+  m_site = new FakeSns();
+  scriptSite(*m_site);
+  Settings settings{m_site->baseUrl(), m_site->origin() + "/portal/"};
+  m_form = new MainWindow(
+      settings, [](const std::vector<std::string>& cookies, const ProgressCallback& progress,
+                   const CompleteCallback& complete,
+                   std::stop_token stop) { m_run(cookies, progress, complete, stop); });
+  m_form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form));
+  // A first document, so that scripts have a page to run in.
+  bool blank = false;
+  auto connection =
+      QObject::connect(m_form->browser, &QWebEngineView::loadFinished, [&](bool) { blank = true; });
+  m_form->browser->load(QUrl("about:blank"));
+  bool loaded = QTest::qWaitFor([&] { return blank; }, kWaitMs);
+  QObject::disconnect(connection);
+  ASSERT_TRUE(loaded);
+}
+
+void WindowTest::TearDownTestSuite() {}
+
+QUrl WindowTest::siteUrl(const std::string& target) {
+  return QUrl(QString::fromStdString(m_site->origin() + target));
+}
+
+void WindowTest::useRun(RunFunction run) {
+  m_run = std::move(run);
+}
+
+void WindowTest::SetUp() {
+  m_script = std::make_shared<ScriptedRun>();
+  useRun([script = m_script](const std::vector<std::string>& cookies,
+                             const ProgressCallback& progress, const CompleteCallback& complete,
+                             std::stop_token stop) {
+    script->run(cookies, progress, complete, stop);
+  });
+  // Message boxes are modal: the test's own code is stuck beneath them, so a timer answers
+  // them, noting what they said and what the window looked like at that moment.
+  m_boxCloser = std::make_unique<QTimer>();
+  QObject::connect(m_boxCloser.get(), &QTimer::timeout, [this] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible()) return;
+    m_boxes.push_back({box->text(), box->icon(), FormState::of(form())});
+    box->accept();
+  });
+  m_boxCloser->start(20);
+  settle();
+}
+
+void WindowTest::TearDown() {
+  // Runs a test left behind must not outlive it: the next test's window is the same.
+  for (int left = m_script->running(); left > 0; --left)
+    m_script->push(ScriptedRun::FailStep{"test over"});
+  EXPECT_TRUE(waitFor([&] { return m_script->running() == 0 && form().browser->isEnabled(); }))
+      << "a run did not end";
+  settle();
+  m_boxCloser.reset();
+  form().browser->stop();
+  form().urlEdit->setEnabled(true);
+  form().connectButton->setEnabled(true);
+  form().browser->setEnabled(true);
+  form().progressBar->setRange(0, 100);
+  form().progressBar->setValue(0);
+}
+
+void WindowTest::loadAndSettle(const QUrl& url) {
+  bool finished = false;
+  auto connection = QObject::connect(form().browser, &QWebEngineView::loadFinished,
+                                     [&](bool) { finished = true; });
+  form().browser->load(url);
+  EXPECT_TRUE(waitFor([&] { return finished; })) << url.toString().toStdString();
+  QObject::disconnect(connection);
+  settle();
+}
+
+void WindowTest::settle() {
+  // Script results come back in order, and the window's own reading of the cookie string went
+  // out before this one: once this one is back, the window's is back and queued.
+  bool back = false;
+  form().browser->page()->runJavaScript("0", [&](const QVariant&) { back = true; });
+  EXPECT_TRUE(waitFor([&] { return back; }));
+  QCoreApplication::processEvents();
+}
+
+bool WindowTest::waitFor(const std::function<bool()>& condition) {
+  return QTest::qWaitFor(condition, kWaitMs);
+}
+
+void WindowTest::waitUntilReady() {
+  EXPECT_TRUE(waitFor([&] {
+    FormState state = FormState::of(form());
+    return state.urlBoxEnabled && state.connectEnabled && state.browserEnabled;
+  }));
+}
+
+}  // namespace mirebay::test

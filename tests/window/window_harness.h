@@ -1,0 +1,108 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "fake_sns.h"
+#include "main_window.h"
+#include "model/progress.h"
+
+namespace mirebay::test {
+
+// What the window shows at one moment.
+struct FormState {
+  bool urlBoxEnabled = false;
+  bool connectEnabled = false;
+  bool browserEnabled = false;
+  int barMinimum = 0;
+  int barMaximum = 0;
+  int barValue = 0;
+  QString urlBoxText;
+
+  static FormState of(const MainWindow& form);
+  bool marquee() const { return barMinimum == 0 && barMaximum == 0; }
+};
+
+// A run that does what the test tells it, step by step, on the run's thread.
+class ScriptedRun {
+ public:
+  struct ProgressStep {
+    int position;
+    int maximum;
+  };
+  struct CompleteStep {};
+  struct FailStep {
+    std::string message;
+  };
+  using Step = std::variant<ProgressStep, CompleteStep, FailStep>;
+
+  void run(const std::vector<std::string>& cookies, const ProgressCallback& progress,
+           const CompleteCallback& complete, std::stop_token stop);
+  void push(Step step);
+
+  int starts() const;
+  std::vector<std::string> lastCookies() const;
+  // How many runs are still going: more than one only if the window started a second.
+  int running() const;
+
+ private:
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<Step> m_steps;
+  int m_starts = 0;
+  int m_running = 0;
+  std::vector<std::string> m_lastCookies;
+};
+
+// A message box the window showed, and how the window looked behind it.
+struct BoxSeen {
+  QString text;
+  QMessageBox::Icon icon;
+  FormState behind;
+};
+
+// One window and one fake site for the whole suite: WebEngine starts slowly.
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  static MainWindow& form() { return *m_form; }
+  static FakeSns& site() { return *m_site; }
+  static QUrl siteUrl(const std::string& target);
+  // The run the window starts next; the scripted one unless a test says otherwise.
+  static void useRun(RunFunction run);
+  ScriptedRun& script() { return *m_script; }
+
+  // Loads url into the browser and returns once the window has handled its completion.
+  void loadAndSettle(const QUrl& url);
+  // Waits until every event the browser raised so far has been handled.
+  void settle();
+  bool waitFor(const std::function<bool()>& condition);
+  // Waits for the run to have given back the controls.
+  void waitUntilReady();
+
+  std::vector<BoxSeen> m_boxes;
+
+ private:
+  static inline MainWindow* m_form = nullptr;
+  static inline FakeSns* m_site = nullptr;
+  static inline RunFunction m_run;
+  std::shared_ptr<ScriptedRun> m_script;
+  std::unique_ptr<QTimer> m_boxCloser;
+};
+
+}  // namespace mirebay::test

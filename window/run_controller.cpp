@@ -1,0 +1,135 @@
+#include "run_controller.h"
+
+#include <exception>
+#include <memory>
+
+#include "model/export_error.h"
+#include "model/progress.h"
+#include "run/export_run.h"
+
+namespace mirebay {
+
+namespace {
+
+std::string errorText(std::exception_ptr thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
+
+RunFunction defaultRunFunction() {
+  return [](const std::vector<std::string>& cookies, const ProgressCallback& progress,
+            const CompleteCallback& complete,
+            std::stop_token stop) { runExport(cookies, progress, complete, std::move(stop)); };
+}
+
+RunController::RunController(RunFunction run, QObject* parent)
+    : QObject(parent), m_run(std::move(run)) {}
+
+RunController::~RunController() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_closing = true;
+  }
+  m_changed.notify_all();
+  m_stopSource.request_stop();
+  joinThread();
+}
+
+bool RunController::isRunning() const {
+  std::lock_guard lock(m_mutex);
+  return m_running;
+}
+
+void RunController::start(std::vector<std::string> cookies) {
+  if (isRunning()) throw ExportError("a run is already going");
+  joinThread();  // the previous run's thread has ended or is about to
+  m_stopSource = std::stop_source();
+  {
+    std::lock_guard lock(m_mutex);
+    m_running = true;
+  }
+  try {
+    m_thread =
+        std::thread(&RunController::runThread, this, std::move(cookies), m_stopSource.get_token());
+  } catch (...) {
+    std::lock_guard lock(m_mutex);
+    m_running = false;
+    throw;
+  }
+}
+
+void RunController::stop() {
+  m_stopSource.request_stop();
+}
+
+void RunController::stopAndWait() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_closing = true;
+  }
+  m_changed.notify_all();
+  stop();
+  joinThread();
+  std::lock_guard lock(m_mutex);
+  m_closing = false;
+}
+
+void RunController::joinThread() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void RunController::handOver(const std::function<void()>& work) {
+  auto done = std::make_shared<bool>(false);
+  auto error = std::make_shared<std::exception_ptr>();
+  QMetaObject::invokeMethod(
+      this,
+      [this, work, done, error] {
+        try {
+          work();
+        } catch (...) {
+          *error = std::current_exception();
+        }
+        {
+          std::lock_guard lock(m_mutex);
+          *done = true;
+        }
+        m_changed.notify_all();
+      },
+      Qt::QueuedConnection);
+  std::unique_lock lock(m_mutex);
+  m_changed.wait(lock, [&] { return *done || m_closing; });
+  if (!*done) throw ExportError("the window was closed during the export");
+  if (*error) std::rethrow_exception(*error);
+}
+
+void RunController::runThread(std::vector<std::string> cookies, std::stop_token stop) {
+  ProgressCallback progress = [this](std::int32_t position, std::int32_t maximum) {
+    handOver([&] { emit progressChanged(position, maximum); });
+  };
+  CompleteCallback complete = [this] { handOver([this] { emit completed(); }); };
+  try {
+    m_run(cookies, progress, complete, stop);
+  } catch (...) {
+    const QString message = QString::fromStdString(errorText(std::current_exception()));
+    try {
+      handOver([&] { emit failed(message); });
+    } catch (...) {
+      // The window is gone: nobody is left to tell.
+    }
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_running = false;
+  }
+  QMetaObject::invokeMethod(
+      this, [this] { emit runEnded(); }, Qt::QueuedConnection);
+}
+
+}  // namespace mirebay
