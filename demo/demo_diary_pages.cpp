@@ -82,9 +82,10 @@ std::string commentBlock(const DemoComment& comment, int number) {
 std::string diaryListPage(const DemoMember& member, int year, int month, int page) {
   std::string content = "<h2>" + member.nickname + "さんの日記 / Diary</h2>\n";
   content += "<h3>月別 / By month</h3>\n<ul class=\"months\">\n";
-  for (auto [year, month] : months(member))
-    content += "<li><a href=\"" + monthLink(year, month) + "\">" + std::to_string(year) + "年" +
-               std::to_string(month) + "月の一覧</a></li>\n";
+  for (auto [listedYear, listedMonth] : months(member))
+    content += "<li><a href=\"" + monthLink(listedYear, listedMonth) + "\">" +
+               std::to_string(listedYear) + "年" + std::to_string(listedMonth) +
+               "月の一覧</a></li>\n";
   content += "</ul>\n";
 
   std::vector<const DemoEntry*> listed;

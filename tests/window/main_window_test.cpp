@@ -9,7 +9,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "demo_site.h"
 #include "model/progress.h"
@@ -344,6 +346,45 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   EXPECT_GT(images, 0u);
   EXPECT_NE(document.find("\"entries\""), std::string::npos);
   EXPECT_NE(document.find("\"albums\""), std::string::npos);
+}
+
+// Destroying the window while a real run goes stops the run (transfer aborted, pause cut short)
+// and waits for its thread: no crash, and the document left behind is well-formed.
+TEST_F(WindowTest, DestroyedDuringARunStopsItPromptly) {
+  demo::DemoSite site;
+  TempDir output;
+  auto* form = new MainWindow(
+      {site.baseUrl(), site.portalUrl()},
+      [&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
+          const CompleteCallback& complete, std::stop_token stop) {
+        runExport(RunSettings{site.baseUrl(), output.path(), std::chrono::milliseconds(500), stop},
+                  cookies, progress, complete);
+      });
+  auto* profile = new QWebEngineProfile(form);
+  form->browser->setPage(new QWebEnginePage(profile, form->browser));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  bool loaded = false;
+  QObject::connect(form->browser, &QWebEngineView::loadFinished, form,
+                   [&](bool) { loaded = true; });
+  QTest::mouseClick(form->connectButton, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return loaded; }));
+  form->browser->page()->runJavaScript("document.getElementById('sign-in').click()");
+  // Into the entries: the document is open.
+  ASSERT_TRUE(waitFor([&] { return form->progressBar->value() > 100; }));
+
+  const auto start = std::chrono::steady_clock::now();
+  delete form;
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(m_boxes.empty());
+
+  std::string document;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+    if (entry.path().extension() == ".txt") document = readFileBytes(entry.path());
+  }
+  EXPECT_TRUE(nlohmann::json::accept(document)) << document;
 }
 
 }  // namespace
