@@ -9,6 +9,7 @@ packages=(
   fonts-noto-cjk
   libgtest-dev libcpp-httplib-dev xvfb xauth
   curl
+  dpkg-dev desktop-file-utils file
 )
 
 missing=()
