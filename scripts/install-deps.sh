@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev
   libgtest-dev libcpp-httplib-dev xvfb xauth
   curl
+  dpkg-dev desktop-file-utils file
 )
 
 missing=()
