@@ -29,6 +29,7 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
   auto writePictures = [&](const std::vector<AlbumPicture>& pictures) {
     for (const AlbumPicture& picture : pictures) {
       writePicture(writer, picture);
+      ++run.summary().pictures;
       albumImageUrls.push_back(picture.url);
     }
   };
@@ -53,6 +54,7 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
     }
     writer.writeEndArray();
     writer.writeEndObject();
+    ++run.summary().albums;
     progress.incPos();
   }
 }

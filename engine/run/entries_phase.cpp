@@ -34,6 +34,8 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
 
     // Only now, with every page read, so a failure leaves nothing of this entry.
     writeEntry(writer, entry);
+    ++run.summary().entries;
+    run.summary().comments += static_cast<int>(entry.comments.size());
     progress.incPos();
   }
 }

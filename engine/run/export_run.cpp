@@ -59,14 +59,17 @@ void pageThrough(int first, const std::function<bool(int page)>& readPage) {
     if (!readPage(page)) break;
 }
 
-void runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
-               const ProgressCallback& progress, const CompleteCallback& complete) {
+ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
+                        const ProgressCallback& progress, const CompleteCallback& complete) {
+  ExportSummary summary;
   {
     ExportRun run(settings, cookies);
     const std::vector<std::string> editLinks = readDiaryListing(run, progress);
 
     run.takeStamp();
     File document(run.documentPath(), 0);
+    run.summary().document = run.documentPath();
+    run.summary().imageFolder = run.imageFolder();
     // Declared after the file so that on a failure it ends every open bracket and closes the
     // file before anything else is released.
     JsonWriter writer(document);
@@ -89,16 +92,20 @@ void runExport(const RunSettings& settings, const std::vector<std::string>& cook
     writer.close();
 
     downloadImages(run, albumImageUrls);
+    summary = run.summary();
   }
   if (complete) complete();
+  return summary;
 }
 
-void runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
-               const CompleteCallback& complete, std::stop_token stop) {
+ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
+                        const CompleteCallback& complete, std::stop_token stop,
+                        ExportSummary* summary) {
   const Settings settings = loadSettings();
-  runExport(RunSettings{settings.snsBaseUrl, executableFolder(), std::chrono::milliseconds(500),
-                        std::move(stop)},
-            cookies, progress, complete);
+  RunSettings run{settings.snsBaseUrl, executableFolder()};
+  run.stop = std::move(stop);
+  run.summary = summary;
+  return runExport(run, cookies, progress, complete);
 }
 
 }  // namespace mirebay

@@ -13,6 +13,18 @@
 
 namespace mirebay {
 
+// What a run has written so far: kept up to date as it goes, so it also tells what a failed run
+// left behind. The paths are empty until the document has been created.
+struct ExportSummary {
+  std::filesystem::path document;
+  std::filesystem::path imageFolder;
+  int entries = 0;
+  int comments = 0;
+  int albums = 0;
+  int pictures = 0;
+  int imagesStored = 0;
+};
+
 // What one run needs from outside; tests point it at a loopback site and a temporary folder.
 struct RunSettings {
   std::string snsBaseUrl;
@@ -20,14 +32,16 @@ struct RunSettings {
   std::chrono::milliseconds pause{500};
   // A stop asked for aborts the transfer and cuts the pause short; the run then fails.
   std::stop_token stop{};
+  // When set, receives the summary as the run goes (also when it fails).
+  ExportSummary* summary = nullptr;
 };
 
 using CompleteCallback = std::function<void()>;
 
 // One whole export into settings.outputFolder. Runs on the calling thread; a failure passes out
 // unchanged after the document has been closed.
-void runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
-               const ProgressCallback& progress, const CompleteCallback& complete);
+ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
+                        const ProgressCallback& progress, const CompleteCallback& complete);
 
 // Everything a run owns, released innermost first on every path out.
 class ExportRun {
@@ -36,6 +50,7 @@ class ExportRun {
 
   const RunSettings& settings() const { return m_settings; }
   Progress& progress() { return m_progress; }
+  ExportSummary& summary() { return m_settings.summary ? *m_settings.summary : m_summary; }
 
   // The pause before every request of the run but the first, a GET, the body as UTF-8 text
   // whatever the status.
@@ -55,6 +70,7 @@ class ExportRun {
   RunSettings m_settings;
   HttpClient m_client;
   Progress m_progress;
+  ExportSummary m_summary;
   std::string m_stamp;
   bool m_firstRequest = true;
 };
@@ -63,7 +79,8 @@ class ExportRun {
 void pageThrough(int first, const std::function<bool(int page)>& readPage);
 
 // One whole export with the program's settings, writing beside the executable.
-void runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
-               const CompleteCallback& complete, std::stop_token stop = {});
+ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
+                        const CompleteCallback& complete, std::stop_token stop = {},
+                        ExportSummary* summary = nullptr);
 
 }  // namespace mirebay

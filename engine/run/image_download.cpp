@@ -79,6 +79,7 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
       file.close();
     }
     partial.moveTo(target);
+    ++run.summary().imagesStored;
     progress.incPos();
   }
 }

@@ -12,7 +12,7 @@ TEST(DemoExport, TheWholeDemoSiteExports) {
   TempDir output;
   std::vector<std::pair<int, int>> reports;
   bool completed = false;
-  runExport(
+  const ExportSummary summary = runExport(
       {site.baseUrl(), output.path(), std::chrono::milliseconds(1)}, site.signIn(),
       [&](int position, int maximum) { reports.emplace_back(position, maximum); },
       [&] { completed = true; });
@@ -37,4 +37,13 @@ TEST(DemoExport, TheWholeDemoSiteExports) {
     ++images;
   }
   EXPECT_EQ(images, 20u);
+
+  // The summary tells the same counts and where the outputs are.
+  EXPECT_EQ(summary.entries, 5);
+  EXPECT_EQ(summary.comments, 8);
+  EXPECT_EQ(summary.albums, 3);
+  EXPECT_EQ(summary.pictures, 10);
+  EXPECT_EQ(summary.imagesStored, 20);
+  EXPECT_EQ(readFileBytes(summary.document), document);
+  EXPECT_EQ(summary.imageFolder, imageFolder);
 }
