@@ -5,6 +5,7 @@
 
 #include "document/json_writer.h"
 #include "io/file.h"
+#include "io/output_folder.h"
 #include "io/settings.h"
 #include "model/date_time.h"
 #include "model/export_error.h"
@@ -61,6 +62,8 @@ void pageThrough(int first, const std::function<bool(int page)>& readPage) {
 
 ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
                         const ProgressCallback& progress, const CompleteCallback& complete) {
+  // An unusable folder fails now, not after the whole listing.
+  checkOutputFolder(settings.outputFolder);
   ExportSummary summary;
   {
     ExportRun run(settings, cookies);
@@ -102,7 +105,9 @@ ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressC
                         const CompleteCallback& complete, std::stop_token stop,
                         ExportSummary* summary) {
   const Settings settings = loadSettings();
-  RunSettings run{settings.snsBaseUrl, executableFolder()};
+  std::optional<std::filesystem::path> given;
+  if (!settings.outputDir.empty()) given = settings.outputDir;
+  RunSettings run{settings.snsBaseUrl, chooseOutputFolder(given)};
   run.stop = std::move(stop);
   run.summary = summary;
   return runExport(run, cookies, progress, complete);

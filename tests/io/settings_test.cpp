@@ -41,7 +41,24 @@ TEST(Settings, EnvironmentOverridesTheDefaultsAndIsChecked) {
   EXPECT_EQ(settings.portalUrl, "http://127.0.0.1:9/portal/");
 
   setenv("MIREBAY_SNS_BASE_URL", "http://127.0.0.1:9", 1);
-  EXPECT_TRUE(contains(errorOf([] { loadSettings(); }), "\"http://127.0.0.1:9\""));
+  const std::string malformed = errorOf([] { loadSettings(); });
+  EXPECT_TRUE(contains(malformed, "MIREBAY_SNS_BASE_URL")) << malformed;
+  EXPECT_TRUE(contains(malformed, "\"http://127.0.0.1:9\"")) << malformed;
+
+  // Set but empty is a mistake, not the default; for the optional ones it means unset.
+  for (const char* name : {"MIREBAY_SNS_BASE_URL", "MIREBAY_PORTAL_URL"}) {
+    setenv("MIREBAY_SNS_BASE_URL", "http://127.0.0.1:9/x/", 1);
+    setenv(name, "", 1);
+    EXPECT_TRUE(contains(errorOf([] { loadSettings(); }), std::string(name) + " is set but empty"));
+  }
+  setenv("MIREBAY_SNS_BASE_URL", "http://127.0.0.1:9/x/", 1);
+  setenv("MIREBAY_PORTAL_URL", "http://127.0.0.1:9/portal/", 1);
+  setenv("MIREBAY_OUTPUT_DIR", "", 1);
+  setenv("MIREBAY_USER_AGENT", "", 1);
+  EXPECT_TRUE(loadSettings().outputDir.empty());
+  EXPECT_TRUE(loadSettings().userAgent.empty());
+  unsetenv("MIREBAY_OUTPUT_DIR");
+  unsetenv("MIREBAY_USER_AGENT");
 
   unsetenv("MIREBAY_SNS_BASE_URL");
   unsetenv("MIREBAY_PORTAL_URL");

@@ -11,20 +11,25 @@ namespace {
 struct Result {
   int exitStatus;
   std::string errors;
+  std::string output;
 };
 
-// Runs a copy of the runner placed in folder, so its outputs land there.
+// Runs a copy of the runner placed in folder, so its outputs land there. arguments and the
+// shell's part before the program (environment) are taken as they are.
 Result runHeadless(const std::filesystem::path& folder, const std::string& baseUrl,
-                   const std::string& cookieString) {
+                   const std::string& cookieString, const std::string& arguments = {},
+                   const std::string& environment = {}) {
   const std::filesystem::path runner = folder / "mirebay-headless";
   std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, runner,
                              std::filesystem::copy_options::overwrite_existing);
   writeFileBytes(folder / "cookies.txt", cookieString);
   const std::string command = "cd '" + folder.string() +
-                              "' && TZ=Asia/Tokyo MIREBAY_SNS_BASE_URL='" + baseUrl +
-                              "' ./mirebay-headless < cookies.txt 2> errors.txt";
+                              "' && TZ=Asia/Tokyo MIREBAY_SNS_BASE_URL='" + baseUrl + "' " +
+                              environment + " ./mirebay-headless " + arguments +
+                              " < cookies.txt 2> errors.txt > output.txt";
   const int status = std::system(command.c_str());
-  return {WEXITSTATUS(status), readFileBytes(folder / "errors.txt")};
+  return {WEXITSTATUS(status), readFileBytes(folder / "errors.txt"),
+          readFileBytes(folder / "output.txt")};
 }
 
 class HeadlessRun : public RunFixture {
@@ -132,6 +137,10 @@ TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
   EXPECT_NE(result.errors.find("progress 500/500\n"), std::string::npos) << result.errors;
 
   EXPECT_EQ(documentText(), kExpectedDocument);
+  EXPECT_EQ(result.output, "document: " + documentPath().string() +
+                               "\nimages: " + imageFolder().string() +
+                               "\nexported: 2 entries, 1 comments, 1 albums, 2 pictures, "
+                               "5 images stored\n");
   for (const char* name : {"photo1.jpg", "c1.jpg", "cover1.jpg", "pic1.jpg", "pic2.jpg"})
     EXPECT_EQ(readFileBytes(imageFolder() / name), std::string("\xFF\xD8 image ") + name);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(imageFolder()),
@@ -164,6 +173,64 @@ TEST_F(HeadlessRun, AFailedRunExitsWithAnErrorLine) {
 
   const Result malformed = runHeadless(output.path(), sns.origin() + "/", "");
   EXPECT_EQ(malformed.exitStatus, 1);
-  EXPECT_EQ(malformed.errors.rfind("error: SNS base URL", 0), 0u) << malformed.errors;
+  EXPECT_EQ(malformed.errors.rfind("error: MIREBAY_SNS_BASE_URL", 0), 0u) << malformed.errors;
   EXPECT_EQ(sns.requests().size(), 2u);
+}
+
+// The command line follows the conventions: help and version answer without reading standard
+// input or touching the site; a usage error exits 2 with the usage; a bad folder exits 1 at
+// once, naming the folder.
+TEST_F(HeadlessRun, CommandLine) {
+  const std::filesystem::path readOnly = output.path() / "read-only";
+  std::filesystem::create_directory(readOnly);
+  ::system(("mount --bind -o ro '" + readOnly.string() + "' '" + readOnly.string() +
+            "' 2>/dev/null || chmod 555 '" + readOnly.string() + "'")
+               .c_str());
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string output;  // expected start of standard output
+    std::string errors;  // expected part of standard error
+  } cases[] = {
+      {"--help", 0, "Usage: mirebay-headless", ""},
+      {"-h", 0, "Usage: mirebay-headless", ""},
+      {"--version", 0, "mirebay-headless 1.0.0\n", ""},
+      {"--frobnicate", 2, "", "mirebay-headless: unknown option --frobnicate\n\nUsage:"},
+      {"stray", 2, "", "mirebay-headless: unexpected argument \"stray\""},
+      {"--output-dir", 2, "", "mirebay-headless: option --output-dir needs a value"},
+      {"--output-dir missing", 1, "", "error: output folder missing does not exist"},
+      {"--output-dir=read-only", 1, "", "error: cannot write to the output folder read-only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = runHeadless(output.path(), base(), "PHPSESSID=s", c.arguments);
+    EXPECT_EQ(result.exitStatus, c.status);
+    EXPECT_EQ(result.output.rfind(c.output, 0), 0u) << result.output;
+    EXPECT_NE(result.errors.find(c.errors), std::string::npos) << result.errors;
+  }
+  ::system(("umount '" + readOnly.string() + "' 2>/dev/null").c_str());
+  EXPECT_TRUE(sns.requests().empty());
+}
+
+// SIGTERM in the middle of the run: the transfer and the pause are cut short, the document is
+// closed well-formed, no partial image stays, and the exit status says which signal.
+TEST_F(HeadlessRun, SigtermStopsCleanlyWithStatus143) {
+  scriptSite();
+  const std::filesystem::path runner = output.path() / "mirebay-headless";
+  std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, runner);
+  writeFileBytes(output.path() / "cookies.txt", "PHPSESSID=P");
+  writeFileBytes(output.path() / "stop.sh",
+                 "MIREBAY_SNS_BASE_URL='" + base() +
+                     "' ./mirebay-headless < cookies.txt 2> errors.txt &\n"
+                     "sleep 3.2\nkill -TERM $!\nwait $!\n");
+  const int status = std::system(("cd '" + output.path().string() + "' && bash stop.sh").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  const std::string errors = readFileBytes(output.path() / "errors.txt");
+  EXPECT_NE(errors.find("\nerror: the export was stopped"), std::string::npos) << errors;
+  const std::string document = documentText();
+  EXPECT_EQ(document.rfind("{\r\n  \"entries\": [", 0), 0u) << document;
+  EXPECT_EQ(document.back(), '}') << document;
+  EXPECT_LT(sns.requests().size(), 21u);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path()))
+    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
 }

@@ -1,0 +1,79 @@
+#include "io/output_folder.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "io/settings.h"
+#include "model/export_error.h"
+
+namespace mirebay {
+
+namespace {
+
+// XDG_DOCUMENTS_DIR from the environment or from user-dirs.dirs ("$HOME/Documents" form).
+std::filesystem::path documentsFolder(const std::filesystem::path& home) {
+  if (const char* value = std::getenv("XDG_DOCUMENTS_DIR"); value && *value) return value;
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  const std::filesystem::path config =
+      configHome && *configHome ? std::filesystem::path(configHome) : home / ".config";
+  std::ifstream dirs(config / "user-dirs.dirs");
+  for (std::string line; std::getline(dirs, line);) {
+    const std::string key = "XDG_DOCUMENTS_DIR=\"";
+    if (!line.starts_with(key) || !line.ends_with("\"")) continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.starts_with("$HOME")) value = home.string() + value.substr(5);
+    // A documents folder set to $HOME itself means there is none.
+    if (!value.empty() && std::filesystem::path(value) != home) return value;
+  }
+  return home;
+}
+
+// 0 when a file can be created in folder, else the errno of the attempt.
+int creationError(const std::filesystem::path& folder) {
+  std::string pattern = (folder / ".mirebay-write-test-XXXXXX").string();
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(pattern.c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool isWritableFolder(const std::filesystem::path& folder) {
+  return creationError(folder) == 0;
+}
+
+void checkOutputFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error))
+    throw ExportError("output folder " + folder.string() + " does not exist or is not a folder");
+  if (const int failure = creationError(folder))
+    throw ExportError("cannot write to the output folder " + folder.string() + ": " +
+                      std::strerror(failure));
+}
+
+std::filesystem::path chooseOutputFolder(const std::optional<std::filesystem::path>& given) {
+  if (given) return *given;
+  const std::filesystem::path own = executableFolder();
+  if (isWritableFolder(own)) return own;
+  const char* home = std::getenv("HOME");
+  if (!home || !*home)
+    throw ExportError("the program's folder " + own.string() +
+                      " cannot be written and HOME is not set: set MIREBAY_OUTPUT_DIR");
+  const std::filesystem::path folder = documentsFolder(home) / "Mirebay Exporter";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw ExportError("cannot create the output folder " + folder.string() + ": " +
+                      error.message());
+  return folder;
+}
+
+}  // namespace mirebay

@@ -1,0 +1,75 @@
+#include "command_line.h"
+
+namespace mirebay {
+
+namespace {
+
+// "--name value" or "--name=value"; advances index past what it used.
+std::optional<std::string> optionValue(const std::vector<std::string>& arguments,
+                                       std::size_t& index, const std::string& name) {
+  const std::string& argument = arguments[index];
+  if (argument.starts_with(name + "=")) return argument.substr(name.size() + 1);
+  if (argument != name) return std::nullopt;
+  if (index + 1 >= arguments.size()) throw UsageError("option " + name + " needs a value");
+  return arguments[++index];
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine line;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      line.help = true;
+    } else if (argument == "--version") {
+      line.version = true;
+    } else if (auto value = optionValue(arguments, i, "--output-dir")) {
+      if (value->empty()) throw UsageError("option --output-dir needs a folder");
+      line.outputDir = *value;
+    } else if (auto document = optionValue(arguments, i, "--archive")) {
+      if (document->empty()) throw UsageError("option --archive needs an export document");
+      line.archive = *document;
+    } else if (argument.starts_with("-") && argument != "-") {
+      throw UsageError("unknown option " + argument);
+    } else {
+      throw UsageError("unexpected argument \"" + argument + "\"");
+    }
+  }
+  return line;
+}
+
+std::string usageText() {
+  return R"(Usage: mirebay-headless [--output-dir DIR] < cookies
+       mirebay-headless --archive tavsns_STAMP.txt
+       mirebay-headless --help | --version
+
+Exports one member's diary and albums from the SNS site without the window. The
+session's cookie string (as document.cookie shows it in the signed-in browser:
+"authchallenge=...; PHPSESSID=...; snsip=...") is read from standard input, never
+from the command line.
+
+Options:
+  --output-dir DIR   write the export into DIR (it must exist and be writable)
+  --archive DOC      rebuild the offline archive of the export document DOC
+  -h, --help         show this help and exit
+  --version          show the version and exit
+
+Settings (environment):
+  MIREBAY_SNS_BASE_URL   the SNS base URL, scheme://host[:port]/segment/
+  MIREBAY_PORTAL_URL     the member portal URL (used by the window)
+  MIREBAY_OUTPUT_DIR     the output folder; --output-dir wins; empty means unset.
+                         Default: the program's folder when writable, else
+                         "Mirebay Exporter" in the documents folder
+  MIREBAY_USER_AGENT     the User-Agent sent; empty means the program's own
+
+Output: "progress P/M" and "status ..." lines on standard error while the export
+runs; after a complete export, the document's path and the counts on standard
+output.
+
+Exit status: 0 complete, 1 failed (a line beginning "error:" on standard error),
+2 usage error, 130 or 143 stopped by SIGINT or SIGTERM.
+)";
+}
+
+}  // namespace mirebay
