@@ -17,7 +17,8 @@ namespace mirebay {
 namespace {
 
 [[noreturn]] void fail(const char* verb, const std::filesystem::path& path, int error) {
-  throw ExportError(std::string(verb) + " " + path.string() + ": " + std::strerror(error));
+  throw ExportError(std::string(verb) + " " + path.string() + ": " + std::strerror(error),
+                    FailureKind::File);
 }
 
 // Closes the descriptor unless it was handed on to a FILE.

@@ -145,6 +145,27 @@ size_t writeToSink(char* data, size_t size, size_t count, void* userData) {
   return length;
 }
 
+FailureKind failureKind(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return FailureKind::Connection;
+    case CURLE_OPERATION_TIMEDOUT:
+      return FailureKind::Timeout;
+    case CURLE_WRITE_ERROR:
+      return FailureKind::File;
+    default:
+      return FailureKind::Other;
+  }
+}
+
 // Called by curl at least once a second during a transfer; nonzero aborts it.
 int abortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
@@ -260,7 +281,7 @@ struct HttpClient::Impl {
     if (code != CURLE_OK) {
       std::string cause = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
       while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
-      throw ExportError("GET " + url + " failed: " + cause);
+      throw ExportError("GET " + url + " failed: " + cause, failureKind(code));
     }
   }
 };
@@ -286,6 +307,13 @@ std::string HttpClient::get(const std::string& url) {
 
 void HttpClient::get(const std::string& url, const Sink& sink) {
   m_impl->perform(url, sink);
+}
+
+std::string HttpClient::effectiveUrl() const {
+  char* url = nullptr;
+  if (curl_easy_getinfo(m_impl->handle.get(), CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
+    return {};
+  return url;
 }
 
 }  // namespace mirebay

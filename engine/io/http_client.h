@@ -27,6 +27,8 @@ class HttpClient {
   std::string get(const std::string& url);
   // Streams the body to sink piece by piece as it arrives.
   void get(const std::string& url, const std::function<void(std::string_view)>& sink);
+  // Where the last request ended after its redirects.
+  std::string effectiveUrl() const;
 
  private:
   struct Impl;

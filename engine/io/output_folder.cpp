@@ -53,10 +53,12 @@ bool isWritableFolder(const std::filesystem::path& folder) {
 void checkOutputFolder(const std::filesystem::path& folder) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))
-    throw ExportError("output folder " + folder.string() + " does not exist or is not a folder");
+    throw ExportError("output folder " + folder.string() + " does not exist or is not a folder",
+                      FailureKind::File);
   if (const int failure = creationError(folder))
-    throw ExportError("cannot write to the output folder " + folder.string() + ": " +
-                      std::strerror(failure));
+    throw ExportError(
+        "cannot write to the output folder " + folder.string() + ": " + std::strerror(failure),
+        FailureKind::File);
 }
 
 std::filesystem::path chooseOutputFolder(const std::optional<std::filesystem::path>& given) {

@@ -90,4 +90,52 @@ std::string unescapeAmp(const std::string& link) {
   return result;
 }
 
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// scheme://host[:port] in lower case without a default port or user info, then the path with
+// its percent-encoding decoded; the query and fragment are dropped.
+std::string normalisedUrl(const std::string& url) {
+  const std::size_t schemeEnd = url.find("://");
+  if (schemeEnd == std::string::npos) return url;
+  std::string scheme = url.substr(0, schemeEnd);
+  for (char& c : scheme) c = foldAscii(c);
+  const std::size_t hostStart = schemeEnd + 3;
+  const std::size_t pathStart = std::min(url.find_first_of("/?#", hostStart), url.size());
+  std::string authority = url.substr(hostStart, pathStart - hostStart);
+  authority.erase(0, authority.rfind('@') + 1);
+  for (char& c : authority) c = foldAscii(c);
+  const std::size_t colon = authority.rfind(':');
+  if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
+    const std::string port = authority.substr(colon + 1);
+    if (port.empty() || (scheme == "http" && port == "80") || (scheme == "https" && port == "443"))
+      authority.erase(colon);
+  }
+  const std::size_t pathEnd = std::min(url.find_first_of("?#", pathStart), url.size());
+  std::string path;
+  for (std::size_t i = pathStart; i < pathEnd; ++i) {
+    if (url[i] == '%' && i + 2 < pathEnd && hexValue(url[i + 1]) >= 0 &&
+        hexValue(url[i + 2]) >= 0) {
+      path += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
+      i += 2;
+    } else {
+      path += url[i];
+    }
+  }
+  if (path.empty()) path = "/";
+  return scheme + "://" + authority + path;
+}
+
+}  // namespace
+
+bool isUnderBase(const std::string& url, const std::string& base) {
+  return normalisedUrl(url).starts_with(normalisedUrl(base));
+}
+
 }  // namespace mirebay

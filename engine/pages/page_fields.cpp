@@ -46,7 +46,7 @@ const Match& requireField(const Match& match, const std::string& pageUrl, std::s
   std::string message = pageName(pageKind, pageUrl);
   message.append(": field \"").append(field).append("\" not found (expected ");
   message.append(expected).append(")");
-  throw ExportError(message);
+  throw ExportError(message, FailureKind::PageField);
 }
 
 Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker) {

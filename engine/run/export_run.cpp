@@ -9,7 +9,9 @@
 #include "io/settings.h"
 #include "model/date_time.h"
 #include "model/export_error.h"
+#include "model/links.h"
 #include "model/progress.h"
+#include "pages/sign_in_page.h"
 #include "run/albums_phase.h"
 #include "run/diary_listing.h"
 #include "run/entries_phase.h"
@@ -34,7 +36,13 @@ void ExportRun::pace() {
 
 std::string ExportRun::fetchPage(const std::string& url) {
   pace();
-  return decodeUtf8(m_client.get(url));
+  std::string text = decodeUtf8(m_client.get(url));
+  // A page of the SNS answered by a redirect out of it or by the sign-in form: signed out.
+  const std::string& base = m_settings.snsBaseUrl;
+  if (isUnderBase(url, base) &&
+      (!isUnderBase(m_client.effectiveUrl(), base) || holdsSignInForm(text)))
+    throw SignedOut(url);
+  return text;
 }
 
 void ExportRun::download(const std::string& url,

@@ -7,7 +7,7 @@
 
 using namespace mirebay;
 
-TEST(PublicFlagToStr, GivesTheDocumentForm) {
+TEST(VisibilityName, GivesTheDocumentForm) {
   EXPECT_EQ(visibilityName(Visibility::Public), "public");
   EXPECT_EQ(visibilityName(Visibility::Friend), "friend");
   EXPECT_EQ(visibilityName(Visibility::Private), "private");
@@ -87,4 +87,24 @@ TEST(UnescapeAmp, ReplacesEveryAmpEntityOnly) {
   EXPECT_EQ(unescapeAmp("./?m=pc&amp;a=x&amp;id=7"), "./?m=pc&a=x&id=7");
   EXPECT_EQ(unescapeAmp("a&amp;amp;b"), "a&amp;b");
   EXPECT_EQ(unescapeAmp("&AMP;&lt;&"), "&AMP;&lt;&");
+}
+
+TEST(IsUnderBase, ComparesAsABrowserNormalisesUrls) {
+  const std::string base = "https://sns.example.org/sns/";
+  const std::pair<const char*, bool> cases[] = {
+      {"https://sns.example.org/sns/?m=pc&a=page_h_home", true},
+      {"HTTPS://SNS.Example.ORG/sns/", true},                // scheme and host case
+      {"https://sns.example.org:443/sns/?m=pc", true},       // the default port
+      {"https://user@sns.example.org/sns/", true},           // user info
+      {"https://sns.example.org/%73ns/?m=pc", true},         // percent-encoding
+      {"https://sns.example.org/SNS/", false},               // the path keeps its case
+      {"https://sns.example.org:8443/sns/", false},          // another port
+      {"http://sns.example.org/sns/", false},                // another scheme
+      {"https://sns.example.org/portal/", false},            // outside the base
+      {"https://sns.example.org/snsx/", false},              // a longer segment
+      {"https://evil.example/sns.example.org/sns/", false},  // the host is compared whole
+  };
+  for (const auto& [url, under] : cases) EXPECT_EQ(isUnderBase(url, base), under) << url;
+  EXPECT_TRUE(isUnderBase("http://127.0.0.1:80/%E4%BC%9A/x", "http://127.0.0.1/会/"));
+  EXPECT_TRUE(isUnderBase("http://localhost:8080/sns/a", "http://LOCALHOST:8080/sns/"));
 }

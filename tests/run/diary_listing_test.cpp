@@ -12,7 +12,7 @@ namespace {
 
 const char* const kEmptyDocument = "{\r\n  \"entries\": [],\r\n  \"albums\": []\r\n}";
 const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
-const std::string AlbumList1 = "/sns/?m=pc&a=page_fh_album_list&page=1";
+const std::string kAlbumList1 = "/sns/?m=pc&a=page_fh_album_list&page=1";
 
 class RunListing : public RunFixture {
  protected:
@@ -45,7 +45,7 @@ TEST_F(RunListing, EmptySiteWritesTheEmptyDocumentAndCompletes) {
   EXPECT_EQ(reportedPositions(), (std::vector<int>{0, 100, 200, 300, 400}));
   for (auto [position, maximum] : reports) EXPECT_EQ(maximum, 500);
   EXPECT_TRUE(completed);
-  EXPECT_EQ(requestTargets(), (std::vector<std::string>{kDiaryList, AlbumList1}));
+  EXPECT_EQ(requestTargets(), (std::vector<std::string>{kDiaryList, kAlbumList1}));
   EXPECT_TRUE(std::filesystem::is_directory(imageFolder()));
   EXPECT_EQ(documentPath().filename().string().size(),
             std::string("tavsns_20170315_142530.txt").size());
@@ -111,9 +111,13 @@ TEST_F(RunListing, ErrorStatusAndGzipPagesAreParsedLikeAnyOther) {
 
 TEST_F(RunListing, CookiesGoToTheSnsHostOnlyAndTheLaterNameWins) {
   scriptEmptySite();
-  // The album list redirects to the same server under another host name.
-  sns.setRedirect(AlbumList1, "http://localhost:" + std::to_string(sns.port()) + "/elsewhere");
-  run({"PHPSESSID=first", "authchallenge=a1", "snsip=ip", "PHPSESSID=second"});
+  // The album list redirects to the same server under another host name: a page of the SNS
+  // sent away from it ends the run as signed out, and the cookies stay at home.
+  sns.setRedirect(kAlbumList1, "http://localhost:" + std::to_string(sns.port()) + "/elsewhere");
+  const std::string message = errorOf([&] {
+    run({"PHPSESSID=first", "authchallenge=a1", "snsip=ip", "PHPSESSID=second"});
+  });
+  EXPECT_TRUE(contains(message, "not signed in or has expired")) << message;
   const auto requests = sns.requests();
   ASSERT_EQ(requests.size(), 3u);
   for (int i = 0; i < 2; ++i) {

@@ -8,7 +8,7 @@ using namespace mirebay::test;
 namespace {
 
 const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
-const std::string Month1 = "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1";
+const std::string kMonth1 = "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1";
 
 std::string editTarget(int id) {
   return "/sns/?m=pc&a=page_h_diary_edit&id=" + std::to_string(id);
@@ -29,7 +29,7 @@ class RunEntries : public RunFixture {
     std::vector<std::string> links;
     for (int id : ids)
       links.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" + std::to_string(id));
-    sns.setPage(Month1, monthPage(links));
+    sns.setPage(kMonth1, monthPage(links));
   }
   void scriptEntry(int id, const EditPageFields& fields,
                    const std::vector<std::vector<CommentFields>>& commentPages = {},
@@ -174,7 +174,7 @@ TEST_F(RunEntries, AnEntryWithoutCommentsOrImagesCostsThreeRequests) {
 
 TEST_F(RunEntries, AnEditLinkWithoutTheEditActionIsItsOwnViewPage) {
   sns.setPage(kDiaryList, diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
-  sns.setPage(Month1, monthPage({"./?m=pc&amp;a=diary&amp;id=5"}));
+  sns.setPage(kMonth1, monthPage({"./?m=pc&amp;a=diary&amp;id=5"}));
   sns.setPage("/sns/?m=pc&a=diary&id=5",
               editPage({.subject = "both"}) + viewPage("2012年<br />5月6日<br />21:30"));
   run();
