@@ -2,16 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/records.h"
-#include "model/session_cookies.h"
-
 using namespace mirebay;
-
-TEST(VisibilityName, GivesTheDocumentForm) {
-  EXPECT_EQ(visibilityName(Visibility::Public), "public");
-  EXPECT_EQ(visibilityName(Visibility::Friend), "friend");
-  EXPECT_EQ(visibilityName(Visibility::Private), "private");
-}
 
 TEST(ResolveUrl, Table) {
   struct Case {
@@ -65,22 +56,6 @@ TEST(ExtractImageFileName, Table) {
       {"?filename=写真.jpg&m=pc", "写真.jpg"},
   };
   for (const auto& [url, expected] : cases) EXPECT_EQ(extractImageFileName(url), expected) << url;
-}
-
-TEST(FilterSessionCookies, Table) {
-  const std::pair<const char*, std::vector<std::string>> cases[] = {
-      {"", {}},
-      {"a=1; authchallenge=x; b=2; PHPSESSID=y; snsip=z; c=3",
-       {"authchallenge=x", "PHPSESSID=y", "snsip=z"}},
-      {"  \tPHPSESSID=y \x01", {"PHPSESSID=y"}},
-      {"phpsessid=low", {"phpsessid=low"}},
-      {"PHPSESSID; snsip2=a; xsnsip=b; snsip", {}},
-      {"snsip=1;snsip=2", {"snsip=1", "snsip=2"}},
-      {";;PHPSESSID=;", {"PHPSESSID="}},
-      {"AuthChallenge=v=w", {"AuthChallenge=v=w"}},
-  };
-  for (const auto& [cookieString, expected] : cases)
-    EXPECT_EQ(filterSessionCookies(cookieString), expected) << cookieString;
 }
 
 TEST(UnescapeAmp, ReplacesEveryAmpEntityOnly) {
