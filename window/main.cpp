@@ -2,21 +2,58 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "io/settings.h"
 #include "main_window.h"
+#include "version.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: mirebay-exporter [--help | --version]\n"
+    "\n"
+    "Opens the Mirebay Exporter window. Sign in to the SNS in its browser; the export of your\n"
+    "diary and albums starts on the first signed-in page of the SNS and is saved as a JSON\n"
+    "document, an image folder and an offline archive.\n"
+    "\n"
+    "Settings (environment): MIREBAY_SNS_BASE_URL, MIREBAY_PORTAL_URL, MIREBAY_OUTPUT_DIR\n"
+    "(empty means unset), MIREBAY_USER_AGENT. See mirebay-exporter(1).\n";
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before any display is needed.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("mirebay-exporter %s\n", MIREBAY_VERSION);
+      return 0;
+    }
+  }
   // The browser engine's start-up report is for its own developers, not for users.
   QLoggingCategory::setFilterRules("qt.webenginecontext.info=false");
+  // The desktop entry's name: desktops match the window to the entry (and its icon) by it.
+  QApplication::setApplicationName("mirebay-exporter");
+  QApplication::setApplicationVersion(MIREBAY_VERSION);
+  QApplication::setDesktopFileName("mirebay-exporter");
   QApplication app(argc, argv);
+  // Qt has taken its own options; anything left is a mistake.
+  if (app.arguments().size() > 1) {
+    std::fprintf(stderr, "mirebay-exporter: unexpected argument \"%s\"\n\n%s",
+                 app.arguments().at(1).toLocal8Bit().constData(), kUsage);
+    return 2;
+  }
   mirebay::Settings settings;
   try {
     settings = mirebay::loadSettings();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "error: %s\n", error.what());
-    QMessageBox::critical(nullptr, QString(), QString::fromStdString(error.what()));
+    std::fprintf(stderr, "mirebay-exporter: error: %s\n", error.what());
+    QMessageBox::critical(nullptr, "Mirebay Exporter", QString::fromStdString(error.what()));
     return 1;
   }
   mirebay::MainWindow window(settings);

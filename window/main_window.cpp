@@ -1,17 +1,25 @@
 #include "main_window.h"
 
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
+#include "io/output_folder.h"
 #include "model/export_error.h"
 #include "model/session_cookies.h"
+#include "session_cookie_jar.h"
 #include "sns_page.h"
 
 namespace mirebay {
@@ -22,14 +30,22 @@ namespace {
 constexpr int kDesignWidth = 940;
 constexpr int kDesignHeight = 534;
 
-const char* const kCompleteMessage = "エクスポートが完了しました";
-const char* const kFailedMessage = "エクスポートに失敗しました";
+const char* const kCaption = "Mirebay Exporter";
+
+std::filesystem::path outputFolderOf(const Settings& settings) {
+  std::optional<std::filesystem::path> given;
+  if (!settings.outputDir.empty()) given = settings.outputDir;
+  return chooseOutputFolder(given);
+}
 
 }  // namespace
 
 MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
-    : QWidget(parent), m_settings(std::move(settings)), m_controller(std::move(run)) {
-  setWindowTitle("Mirebay Exporter");
+    : QWidget(parent),
+      m_settings(std::move(settings)),
+      m_cookies(new SessionCookieJar(this)),
+      m_controller(std::move(run)) {
+  setWindowTitle(kCaption);
   // A CJK face so that Japanese renders; the layout is in plain pixels.
   QFont font("Noto Sans CJK JP");
   font.setPixelSize(12);
@@ -39,6 +55,9 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
   urlEdit = new QLineEdit(this);
   connectButton = new QPushButton("接続", this);
   browser = new QWebEngineView(this);
+  hintLabel = new QLabel(this);
+  hintLabel->setTextFormat(Qt::PlainText);
+  hintLabel->setStyleSheet("color: #444;");
   progressBar = new QProgressBar(this);
   progressBar->setRange(0, 100);
   progressBar->setValue(0);
@@ -50,14 +69,26 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
   setTabOrder(browser, progressBar);
 
   connect(connectButton, &QPushButton::clicked, this, &MainWindow::connectClicked);
+  connect(urlEdit, &QLineEdit::returnPressed, this, &MainWindow::connectClicked);
+  connect(browser, &QWebEngineView::loadStarted, this, [this] { m_loadedUrl.clear(); });
   connect(browser, &QWebEngineView::loadFinished, this, &MainWindow::loadFinished);
   connect(browser->page(), &QWebEnginePage::newWindowRequested, this, &MainWindow::openNewWindow);
+  connect(m_cookies, &SessionCookieJar::cookiesChanged, this, &MainWindow::considerStarting);
+  m_cookies->watch(browser->page()->profile()->cookieStore());
 
   connect(&m_controller, &RunController::progressChanged, this, &MainWindow::runProgress);
   connect(&m_controller, &RunController::completed, this, &MainWindow::runComplete);
   connect(&m_controller, &RunController::failed, this, &MainWindow::runFailed);
 
   urlEdit->setText(QString::fromStdString(m_settings.portalUrl));
+  try {
+    m_outputFolder = outputFolderOf(m_settings);
+  } catch (const std::exception& error) {
+    // Shown now; the run refuses the folder again with the same words.
+    m_outputFolder = m_settings.outputDir;
+    showHandlerError(error);
+  }
+  setHint(readyHint());
 }
 
 // The run is stopped and its thread joined before any control goes.
@@ -70,23 +101,28 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
   placeControls();
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  m_controller.stopAndWait();
+  event->accept();
+}
+
 // At the designed size: urlEdit (8, 11, 843, 20), connectButton (857, 8, 75, 25), browser (8, 39,
-// 924, 464), progressBar (8, 509, 924, 17); each keeps its distances to the edges it is anchored
-// to.
+// 924, 442), hintLabel (8, 484, 924, 20), progressBar (8, 509, 924, 17); each keeps its
+// distances to the edges it is anchored to.
 void MainWindow::placeControls() {
   const int width = this->width();
   const int height = this->height();
   auto span = [](int length) { return std::max(length, 0); };
   urlEdit->setGeometry(8, 11, span(width - 8 - (kDesignWidth - 851)), 20);
   connectButton->setGeometry(width - (kDesignWidth - 857), 8, 75, 25);
-  browser->setGeometry(8, 39, span(width - 16), span(height - 39 - (kDesignHeight - 503)));
+  browser->setGeometry(8, 39, span(width - 16), span(height - 39 - (kDesignHeight - 481)));
+  hintLabel->setGeometry(8, height - (kDesignHeight - 484), span(width - 16), 20);
   progressBar->setGeometry(8, height - (kDesignHeight - 509), span(width - 16), 17);
 }
 
 void MainWindow::connectClicked() {
-  urlEdit->setEnabled(false);
-  connectButton->setEnabled(false);
-  browser->load(QUrl(urlEdit->text()));
+  if (m_controller.isRunning()) return;
+  browser->load(QUrl::fromUserInput(urlEdit->text()));
 }
 
 void MainWindow::openNewWindow(QWebEngineNewWindowRequest& request) {
@@ -94,32 +130,42 @@ void MainWindow::openNewWindow(QWebEngineNewWindowRequest& request) {
   browser->load(request.requestedUrl());
 }
 
-void MainWindow::loadFinished() {
-  try {
-    std::string url = browser->url().toString(QUrl::FullyEncoded).toStdString();
-    if (!isSnsPage(url, m_settings.snsBaseUrl)) return;
-    // The page calls back also while it is destroyed with the window; the queued hop drops
-    // that call together with the window.
-    browser->page()->runJavaScript("document.cookie", [this, url](const QVariant& cookieString) {
-      QMetaObject::invokeMethod(
-          this, [this, url, cookieString] { documentCookiesRead(url, cookieString); },
-          Qt::QueuedConnection);
-    });
-  } catch (const std::exception& error) {
-    showHandlerError(error);
+void MainWindow::loadFinished(bool ok) {
+  if (m_controller.isRunning()) return;
+  // A test or a later version may give the browser another page and profile.
+  m_cookies->watch(browser->page()->profile()->cookieStore());
+  m_loadedUrl = ok ? browser->url() : QUrl();
+  if (!ok) {
+    setHint("ページを開けませんでした。上のアドレスを確かめて、もう一度「接続」を押してください。");
+    return;
   }
+  considerStarting();
 }
 
-void MainWindow::documentCookiesRead(const std::string& url, const QVariant& cookieString) {
+void MainWindow::considerStarting() {
   try {
-    if (cookieString.typeId() != QMetaType::QString)
-      throw ExportError("cannot read the cookie string of the page " + url);
-    std::vector<std::string> cookies = filterSessionCookies(cookieString.toString().toStdString());
-    if (cookies.size() != 3) return;
-    // One run at a time: a page that completes again (a reload, a redirect) while browser is
-    // disabled belongs to the run in progress.
-    if (!browser->isEnabled()) return;
-    startRun(std::move(cookies));
+    // One run at a time: a page that completes again (a reload, a redirect) while a run goes
+    // belongs to that run.
+    if (m_controller.isRunning() || m_loadedUrl.isEmpty()) return;
+    const QUrl url = m_loadedUrl;
+    const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+    const QString base = QString::fromStdString(m_settings.snsBaseUrl);
+    if (isSnsPage(address, m_settings.snsBaseUrl)) {
+      std::vector<std::string> cookies = filterSessionCookies(m_cookies->cookieStringFor(url));
+      if (cookies.size() == 3) {
+        startRun(std::move(cookies));
+        return;
+      }
+      setHint(QString("SNS のページですが、ログインのクッキー（authchallenge, PHPSESSID, snsip）が"
+                      "%1 個しかありません。ポータルからログインし直してください。")
+                  .arg(cookies.size()));
+    } else if (isOnSnsHost(address, m_settings.snsBaseUrl)) {
+      setHint(QString("このページは SNS（%1）の外です。ログインして SNS のページを開くと、"
+                      "エクスポートが始まります。")
+                  .arg(base));
+    } else {
+      setHint(readyHint());
+    }
   } catch (const std::exception& error) {
     showHandlerError(error);
   }
@@ -128,9 +174,14 @@ void MainWindow::documentCookiesRead(const std::string& url, const QVariant& coo
 void MainWindow::startRun(std::vector<std::string> cookies) {
   // Started before the controls change, so that a thread that cannot start leaves the window
   // as it was; the run reaches the controls only after this handler has returned.
-  m_controller.start(std::move(cookies));
+  m_controller.start(RunRequest{std::move(cookies), {}, nullptr});
   browser->setEnabled(false);
+  urlEdit->setEnabled(false);
+  connectButton->setEnabled(false);
   progressBar->setRange(0, 0);
+  setHint(
+      QString("エクスポート中です。終わるまでこのウィンドウを開いたままにしてください。保存先: %1")
+          .arg(QString::fromStdString(m_outputFolder.string())));
 }
 
 void MainWindow::runProgress(int position, int maximum) {
@@ -142,13 +193,29 @@ void MainWindow::runProgress(int position, int maximum) {
   progressBar->setValue(0);
 }
 
-void MainWindow::runComplete() {
-  QMessageBox::information(this, QString(), kCompleteMessage);
+void MainWindow::addOpenButtons(QMessageBox& box, const ExportSummary& summary) {
+  const std::filesystem::path folder =
+      summary.document.empty() ? m_outputFolder : summary.document.parent_path();
+  QPushButton* openFolder = box.addButton("フォルダを開く", QMessageBox::ActionRole);
+  // An action button would close the box; the folder opens and the box stays.
+  openFolder->disconnect();
+  connect(openFolder, &QPushButton::clicked, &box, [folder] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+  });
+}
+
+void MainWindow::runComplete(const ExportSummary& summary) {
+  QMessageBox box(QMessageBox::Information, kCaption, completionText(summary), QMessageBox::Ok,
+                  this);
+  addOpenButtons(box, summary);
+  box.exec();
   backToReady();
 }
 
-void MainWindow::runFailed(const QString& message) {
-  QMessageBox::critical(this, QString(), QString(kFailedMessage) + "\n" + message);
+void MainWindow::runFailed(const RunFailure& failure) {
+  QMessageBox box(QMessageBox::Critical, kCaption, failureText(failure), QMessageBox::Ok, this);
+  addOpenButtons(box, failure.kept);
+  box.exec();
   backToReady();
 }
 
@@ -160,10 +227,23 @@ void MainWindow::backToReady() {
   browser->setEnabled(true);
   urlEdit->setEnabled(true);
   connectButton->setEnabled(true);
+  setHint(readyHint());
+}
+
+void MainWindow::setHint(const QString& text) {
+  hintLabel->setText(text);
+  hintLabel->setToolTip(text);
+}
+
+QString MainWindow::readyHint() const {
+  return QString(
+             "ポータルでログインすると、SNS のページが開いたところでエクスポートが始まります。"
+             "保存先: %1")
+      .arg(QString::fromStdString(m_outputFolder.string()));
 }
 
 void MainWindow::showHandlerError(const std::exception& error) {
-  QMessageBox::critical(this, QString(), QString::fromStdString(error.what()));
+  QMessageBox::critical(this, kCaption, QString::fromStdString(error.what()));
 }
 
 }  // namespace mirebay

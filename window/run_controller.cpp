@@ -11,22 +11,25 @@ namespace mirebay {
 
 namespace {
 
-std::string errorText(std::exception_ptr thrown) {
+RunFailure failureOf(std::exception_ptr thrown) {
   try {
     std::rethrow_exception(thrown);
+  } catch (const ExportError& error) {
+    return {error.kind(), QString::fromStdString(error.what()), {}};
   } catch (const std::exception& error) {
-    return error.what();
+    return {FailureKind::Other, QString::fromStdString(error.what()), {}};
   } catch (...) {
-    return "unknown error";
+    return {FailureKind::Other, "unknown error", {}};
   }
 }
 
 }  // namespace
 
 RunFunction defaultRunFunction() {
-  return [](const std::vector<std::string>& cookies, const ProgressCallback& progress,
-            const CompleteCallback& complete,
-            std::stop_token stop) { runExport(cookies, progress, complete, std::move(stop)); };
+  return [](const RunRequest& request, const ProgressCallback& progress,
+            const CompleteCallback& complete) {
+    runExport(request.cookies, progress, complete, request.stop, request.summary);
+  };
 }
 
 RunController::RunController(RunFunction run, QObject* parent)
@@ -47,17 +50,19 @@ bool RunController::isRunning() const {
   return m_running;
 }
 
-void RunController::start(std::vector<std::string> cookies) {
+void RunController::start(RunRequest request) {
   if (isRunning()) throw ExportError("a run is already going");
   joinThread();  // the previous run's thread has ended or is about to
   m_stopSource = std::stop_source();
+  m_summary = {};
+  request.stop = m_stopSource.get_token();
+  request.summary = &m_summary;
   {
     std::lock_guard lock(m_mutex);
     m_running = true;
   }
   try {
-    m_thread =
-        std::thread(&RunController::runThread, this, std::move(cookies), m_stopSource.get_token());
+    m_thread = std::thread(&RunController::runThread, this, std::move(request));
   } catch (...) {
     std::lock_guard lock(m_mutex);
     m_running = false;
@@ -109,17 +114,21 @@ void RunController::handOver(const std::function<void()>& work) {
   if (*error) std::rethrow_exception(*error);
 }
 
-void RunController::runThread(std::vector<std::string> cookies, std::stop_token stop) {
+void RunController::runThread(RunRequest request) {
   ProgressCallback progress = [this](std::int32_t position, std::int32_t maximum) {
     handOver([&] { emit progressChanged(position, maximum); });
   };
-  CompleteCallback complete = [this] { handOver([this] { emit completed(); }); };
+  bool complete = false;
   try {
-    m_run(cookies, progress, complete, stop);
+    m_run(request, progress, [&complete] { complete = true; });
+    if (!complete) throw ExportError("the run ended without completing");
+    const ExportSummary summary = m_summary;
+    handOver([&] { emit completed(summary); });
   } catch (...) {
-    const QString message = QString::fromStdString(errorText(std::current_exception()));
+    RunFailure failure = failureOf(std::current_exception());
+    failure.kept = m_summary;
     try {
-      handOver([&] { emit failed(message); });
+      handOver([&] { emit failed(failure); });
     } catch (...) {
       // The window is gone: nobody is left to tell.
     }

@@ -12,14 +12,23 @@
 
 #include "model/progress.h"
 #include "run/export_run.h"
+#include "run_report.h"
 
 namespace mirebay {
 
+// What the window hands to a run.
+struct RunRequest {
+  std::vector<std::string> cookies;
+  // A stop asked for ends the run soon with an error, the document closed well-formed.
+  std::stop_token stop;
+  // Kept up to date by the run, so that a failure can tell what was written.
+  ExportSummary* summary = nullptr;
+};
+
 // The export itself, called on the run's own thread; runExport with the program's settings
-// unless a test puts another in its place. A run asked to stop ends soon with an error.
-using RunFunction =
-    std::function<void(const std::vector<std::string>& cookies, const ProgressCallback& progress,
-                       const CompleteCallback& complete, std::stop_token stop)>;
+// unless a test puts another in its place.
+using RunFunction = std::function<void(const RunRequest& request, const ProgressCallback& progress,
+                                       const CompleteCallback& complete)>;
 
 RunFunction defaultRunFunction();
 
@@ -35,7 +44,7 @@ class RunController final : public QObject {
 
   bool isRunning() const;
   // Starts a run on a thread of its own. Throws when a run is going or no thread can start.
-  void start(std::vector<std::string> cookies);
+  void start(RunRequest request);
   // Asks the run to stop: the transfer is aborted, the pause cut short; failed() follows.
   void stop();
   // Stops the run and waits for its thread to end.
@@ -43,13 +52,13 @@ class RunController final : public QObject {
 
  signals:
   void progressChanged(int position, int maximum);
-  void completed();
-  void failed(const QString& message);
+  void completed(const ExportSummary& summary);
+  void failed(const RunFailure& failure);
   // After completed() or failed() has been handled: the run's thread is ending.
   void runEnded();
 
  private:
-  void runThread(std::vector<std::string> cookies, std::stop_token stop);
+  void runThread(RunRequest request);
   // Runs work on this object's thread while the calling (run) thread waits; an error it raised
   // is raised again here. Throws when the controller goes away meanwhile.
   void handOver(const std::function<void()>& work);
@@ -58,6 +67,7 @@ class RunController final : public QObject {
   const RunFunction m_run;
   std::thread m_thread;
   std::stop_source m_stopSource;
+  ExportSummary m_summary;  // written by the run's thread while it runs
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   bool m_running = false;

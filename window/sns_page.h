@@ -1,11 +1,14 @@
 #pragma once
 
-#include <string_view>
+#include <string>
 
 namespace mirebay {
 
-// Whether url begins with baseUrl over the whole length of baseUrl, ASCII letters compared
-// without regard to case and every other byte exactly.
-bool isSnsPage(std::string_view url, std::string_view baseUrl);
+// Whether url is a page of the SNS: it begins with baseUrl once both are normalised as a
+// browser does (default port, percent-encoding), ASCII letters compared without case.
+bool isSnsPage(const std::string& url, const std::string& baseUrl);
+
+// Whether url is on the SNS host (outside the base URL or not), host compared without case.
+bool isOnSnsHost(const std::string& url, const std::string& baseUrl);
 
 }  // namespace mirebay

@@ -135,7 +135,7 @@ std::string normalisedUrl(const std::string& url) {
 }  // namespace
 
 bool isUnderBase(const std::string& url, const std::string& base) {
-  return normalisedUrl(url).starts_with(normalisedUrl(base));
+  return startsWithAsciiCaseless(normalisedUrl(url), normalisedUrl(base));
 }
 
 }  // namespace mirebay

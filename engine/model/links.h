@@ -9,8 +9,8 @@ std::string resolveUrl(const std::string& pageUrl, const std::string& link);
 // The text between the first "filename=" that has an "&" after it and that "&"; else "".
 std::string extractImageFileName(const std::string& url);
 // Whether url lies under base (a folder URL ending with "/") once both are normalised as a
-// browser does: scheme and host without case, the default port dropped, percent-encoding
-// decoded in the path.
+// browser does (the default port dropped, percent-encoding decoded in the path), ASCII letters
+// compared without case.
 bool isUnderBase(const std::string& url, const std::string& base);
 // Links on pages hold "&amp;" for "&"; this is the only entity ever decoded.
 std::string unescapeAmp(const std::string& link);

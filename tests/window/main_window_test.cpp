@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,7 +29,7 @@ using ProgressStep = ScriptedRun::ProgressStep;
 using CompleteStep = ScriptedRun::CompleteStep;
 using FailStep = ScriptedRun::FailStep;
 
-TEST(SnsPageTest, BeginsWithTheBaseURLLettersCaseless) {
+TEST(SnsPageTest, BeginsWithTheNormalisedBaseUrlLettersCaseless) {
   struct Case {
     const char* url;
     bool expected;
@@ -42,18 +43,22 @@ TEST(SnsPageTest, BeginsWithTheBaseURLLettersCaseless) {
       {"http://sns.example.org/sns/", false},
       {"about:blank", false},
       {"", false},
-      {"https://sns.example.org/sns%2F", false},  // no decoding: every other byte exact
-      {"https://sns.example.org/ｓns/", false},   // fullwidth letters are not ASCII
+      {"https://sns.example.org/sns%2F", true},        // percent-encoding decoded
+      {"https://sns.example.org:443/sns/home", true},  // the default port
+      {"https://sns.example.org:8443/sns/", false},
+      {"https://sns.example.org/ｓns/", false},  // fullwidth letters are not ASCII
   };
   for (const Case& c : cases)
     EXPECT_EQ(isSnsPage(c.url, "https://sns.example.org/sns/"), c.expected) << c.url;
   EXPECT_TRUE(isSnsPage("https://sns.example.org/Sns/日記", "https://sns.example.org/sNS/"));
+  EXPECT_TRUE(isSnsPage("http://localhost:80/%E4%BC%9A/x", "http://LOCALHOST/会/"));
+  EXPECT_TRUE(isOnSnsHost("https://SNS.example.org/portal/", "https://sns.example.org/sns/"));
+  EXPECT_FALSE(isOnSnsHost("https://example.org/sns/", "https://sns.example.org/sns/"));
 }
 
 TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
   MainWindow form({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"},
-                  [](const std::vector<std::string>&, const ProgressCallback&,
-                     const CompleteCallback&, std::stop_token) {});
+                  [](const RunRequest&, const ProgressCallback&, const CompleteCallback&) {});
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(form.windowTitle(), "Mirebay Exporter");
@@ -69,15 +74,18 @@ TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
 
   EXPECT_EQ(form.urlEdit->geometry(), QRect(8, 11, 843, 20));
   EXPECT_EQ(form.connectButton->geometry(), QRect(857, 8, 75, 25));
-  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 924, 464));
+  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 924, 442));
+  EXPECT_EQ(form.hintLabel->geometry(), QRect(8, 484, 924, 20));
   EXPECT_EQ(form.progressBar->geometry(), QRect(8, 509, 924, 17));
+  EXPECT_TRUE(form.hintLabel->text().contains("保存先")) << form.hintLabel->text().toStdString();
 
   // Anchors: the box stretches sideways, the button keeps to the top right, the browser takes
   // all the extra room, the bar keeps to the bottom.
   form.resize(1240, 734);
   EXPECT_EQ(form.urlEdit->geometry(), QRect(8, 11, 1143, 20));
   EXPECT_EQ(form.connectButton->geometry(), QRect(1157, 8, 75, 25));
-  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 1224, 664));
+  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 1224, 642));
+  EXPECT_EQ(form.hintLabel->geometry(), QRect(8, 684, 1224, 20));
   EXPECT_EQ(form.progressBar->geometry(), QRect(8, 709, 1224, 17));
 
   // Tab order: URL box, button, browser.
@@ -96,9 +104,10 @@ TEST_F(WindowTest, ConnectOpensTheURLBoxAddress) {
   // The portal sets all three cookies, but it is no SNS page: nothing starts.
   form().urlEdit->setText(siteUrl("/portal/").toString());
   QTest::mouseClick(form().connectButton, Qt::LeftButton);
+  // While signing in the address can still be corrected.
   FormState clicked = FormState::of(form());
-  EXPECT_FALSE(clicked.urlBoxEnabled);
-  EXPECT_FALSE(clicked.connectEnabled);
+  EXPECT_TRUE(clicked.urlBoxEnabled);
+  EXPECT_TRUE(clicked.connectEnabled);
   EXPECT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/portal/"); }));
   settle();
   std::vector<std::string> targets = site().requestTargets();
@@ -175,7 +184,9 @@ TEST_F(WindowTest, ProgressThenCompletionThenReadyAgain) {
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
   ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました");
+  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"))
+      << m_boxes[0].text.toStdString();
+  EXPECT_EQ(m_boxes[0].title, "Mirebay Exporter");
   // The message comes while the window still looks busy.
   const FormState& behind = m_boxes[0].behind;
   EXPECT_FALSE(behind.urlBoxEnabled || behind.connectEnabled || behind.browserEnabled);
@@ -207,9 +218,11 @@ TEST_F(WindowTest, FailedRunIsReportedThenReadyAgain) {
     script().push(FailStep{"page http://127.0.0.1/sns/?m=pc lacks the diary subject"});
     ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
     waitUntilReady();
-    EXPECT_EQ(
-        m_boxes[0].text,
-        "エクスポートに失敗しました\npage http://127.0.0.1/sns/?m=pc lacks the diary subject");
+    const QString& text = m_boxes[0].text;
+    EXPECT_TRUE(text.startsWith("エクスポートに失敗しました\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("page http://127.0.0.1/sns/?m=pc lacks the diary subject"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("ファイルは何も作られていません")) << text.toStdString();
     EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(m_boxes[0].behind.browserEnabled);
     EXPECT_TRUE(waitFor([&] { return form().browser->url() == QUrl("about:blank"); }));
@@ -235,29 +248,62 @@ TEST_F(WindowTest, NewWindowRequestLoadsInTheSameBrowser) {
   }
 }
 
-TEST_F(WindowTest, UnreadableCookieStringIsShownInAnErrorBox) {
-  loadAndSettle(siteUrl("/sns/sandboxed/home"));
-  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
-  EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
-  EXPECT_TRUE(m_boxes[0].text.contains("/sns/sandboxed/home")) << m_boxes[0].text.toStdString();
+// The session cookie is HttpOnly: document.cookie never shows it, the cookie store does.
+TEST_F(WindowTest, HttpOnlySessionCookiesStartTheRun) {
+  loadAndSettle(siteUrl("/sns/httponly/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  std::vector<std::string> cookies = script().lastCookies();
+  std::sort(cookies.begin(), cookies.end());
+  EXPECT_EQ(cookies, (std::vector<std::string>{"PHPSESSID=h2", "authchallenge=h1", "snsip=h3"}));
+  script().push(CompleteStep{});
+  waitUntilReady();
+}
+
+// A page that does not start a run says so on screen, with what to do.
+TEST_F(WindowTest, PagesThatStartNothingSayWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/other/home", "SNS（"},               // the SNS host, outside the base URL
+      {"/sns/two/home", "ログインし直して"},  // two of the three cookies
+  };
+  for (const auto& [target, hint] : cases) {
+    loadAndSettle(siteUrl(target));
+    EXPECT_TRUE(waitFor([&] { return form().hintLabel->text().contains(hint); }))
+        << target << ": " << form().hintLabel->text().toStdString();
+  }
   EXPECT_EQ(script().starts(), 0);
-  EXPECT_TRUE(form().browser->isEnabled());
+}
+
+// An address that cannot be reached can be corrected from the URL box, Enter = Connect.
+TEST_F(WindowTest, UnreachablePortalCanBeCorrected) {
+  form().urlEdit->setText("http://127.0.0.1:1/portal/");
+  QTest::mouseClick(form().connectButton, Qt::LeftButton);
+  EXPECT_TRUE(waitFor([&] {
+    return form().hintLabel->text().contains("ページを開けませんでした");
+  })) << form().hintLabel->text().toStdString();
+  ASSERT_TRUE(form().urlEdit->isEnabled());
+  form().urlEdit->setText(siteUrl("/portal/").toString());
+  form().urlEdit->setFocus();
+  QTest::keyClick(form().urlEdit, Qt::Key_Return);
+  EXPECT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/portal/"); }));
+  EXPECT_EQ(script().starts(), 0);
 }
 
 // The real engine behind the window, against the fake site: the cookies read from the page are
 // the ones its requests carry.
 TEST_F(WindowTest, RealRunExportsIntoItsFolder) {
   TempDir output;
-  useRun([&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
-             const CompleteCallback& complete, std::stop_token stop) {
-    runExport(RunSettings{site().baseUrl(), output.path(), std::chrono::milliseconds(1), stop},
-              cookies, progress, complete);
+  useRun([&](const RunRequest& request, const ProgressCallback& progress,
+             const CompleteCallback& complete) {
+    RunSettings settings{site().baseUrl(), output.path(), std::chrono::milliseconds(1)};
+    settings.stop = request.stop;
+    settings.summary = request.summary;
+    runExport(settings, request.cookies, progress, complete);
   });
   site().clearRequests();
   loadAndSettle(siteUrl("/sns/e2e/home"));
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
-  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました");
+  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"));
   EXPECT_EQ(m_boxes[0].behind.barMaximum, 500);
 
   int documents = 0;
@@ -279,17 +325,19 @@ TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
   TempDir output;
   std::filesystem::path notAFolder = output.path() / "file";
   writeFileBytes(notAFolder, "x");
-  useRun([&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
-             const CompleteCallback& complete, std::stop_token stop) {
-    runExport(RunSettings{site().baseUrl(), notAFolder, std::chrono::milliseconds(1), stop},
-              cookies, progress, complete);
+  useRun([&](const RunRequest& request, const ProgressCallback& progress,
+             const CompleteCallback& complete) {
+    RunSettings settings{site().baseUrl(), notAFolder, std::chrono::milliseconds(1)};
+    settings.stop = request.stop;
+    settings.summary = request.summary;
+    runExport(settings, request.cookies, progress, complete);
   });
   loadAndSettle(siteUrl("/sns/e2e/home"));
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
   const QString& text = m_boxes[0].text;
   EXPECT_TRUE(text.startsWith("エクスポートに失敗しました\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("file")) << text.toStdString();
+  EXPECT_TRUE(text.contains("ファイルまたはフォルダに書き込めませんでした")) << text.toStdString();
   for (const char* value : {"AUTHsecret61", "PHPsecret62", "IPsecret63"})
     EXPECT_FALSE(text.contains(value));
   EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
@@ -300,13 +348,14 @@ TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
 TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   demo::DemoSite site;
   TempDir output;
-  MainWindow form(
-      {site.baseUrl(), site.portalUrl()},
-      [&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
-          const CompleteCallback& complete, std::stop_token stop) {
-        runExport(RunSettings{site.baseUrl(), output.path(), std::chrono::milliseconds(1), stop},
-                  cookies, progress, complete);
-      });
+  MainWindow form({site.baseUrl(), site.portalUrl()}, [&](const RunRequest& request,
+                                                          const ProgressCallback& progress,
+                                                          const CompleteCallback& complete) {
+    RunSettings settings{site.baseUrl(), output.path(), std::chrono::milliseconds(1)};
+    settings.stop = request.stop;
+    settings.summary = request.summary;
+    runExport(settings, request.cookies, progress, complete);
+  });
   // A cookie store of its own: the demo's cookies (path "/") would otherwise show on every page
   // of the fake site, which is on the same host. Created after browser, so deleted after its page.
   auto* profile = new QWebEngineProfile(&form);
@@ -323,7 +372,7 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   form.browser->page()->runJavaScript("document.getElementById('sign-in').click()");
 
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
-  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました");
+  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"));
   EXPECT_TRUE(
       waitFor([&] { return form.browser->isEnabled() && form.connectButton->isEnabled(); }));
   EXPECT_EQ(form.progressBar->maximum(), 500);
@@ -353,12 +402,14 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
 TEST_F(WindowTest, DestroyedDuringARunStopsItPromptly) {
   demo::DemoSite site;
   TempDir output;
-  auto* form = new MainWindow(
-      {site.baseUrl(), site.portalUrl()},
-      [&](const std::vector<std::string>& cookies, const ProgressCallback& progress,
-          const CompleteCallback& complete, std::stop_token stop) {
-        runExport(RunSettings{site.baseUrl(), output.path(), std::chrono::milliseconds(500), stop},
-                  cookies, progress, complete);
+  auto* form =
+      new MainWindow({site.baseUrl(), site.portalUrl()}, [&](const RunRequest& request,
+                                                             const ProgressCallback& progress,
+                                                             const CompleteCallback& complete) {
+        RunSettings settings{site.baseUrl(), output.path(), std::chrono::milliseconds(500)};
+        settings.stop = request.stop;
+        settings.summary = request.summary;
+        runExport(settings, request.cookies, progress, complete);
       });
   auto* profile = new QWebEngineProfile(form);
   form->browser->setPage(new QWebEnginePage(profile, form->browser));

@@ -64,11 +64,17 @@ void scriptSite(FakeSns& site) {
                     "<a id=\"link\" href=\"/sns/popup/target\" target=\"_blank\">別窓"
                     "</a>"));
   site.setPage("/sns/popup/target", page("別窓", "<h1>別窓のページ</h1>"));
-  // An opaque origin: its document.cookie cannot be read.
-  site.setHandler("/sns/sandboxed/home", [](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Content-Security-Policy", "sandbox allow-scripts");
-    res.set_content(page("sandbox", "<p>sandbox</p>"), "text/html; charset=UTF-8");
-  });
+  // Session cookies a script cannot read: only the browser's cookie store shows them.
+  setCookiePage(
+      site, "/sns/httponly/home",
+      {"authchallenge=h1; Path=/sns/httponly/; HttpOnly",
+       "PHPSESSID=h2; Path=/sns/httponly/; HttpOnly", "snsip=h3; Path=/sns/httponly/; HttpOnly"},
+      page("ホーム", "<h1>マイホーム</h1>"));
+  // The SNS host, outside the base URL, with the three cookies.
+  setCookiePage(
+      site, "/other/home",
+      {"authchallenge=o1; Path=/other/", "PHPSESSID=o2; Path=/other/", "snsip=o3; Path=/other/"},
+      page("別の場所", "<h1>SNS の外</h1>"));
 }
 
 }  // namespace
@@ -79,13 +85,13 @@ FormState FormState::of(const MainWindow& form) {
           form.urlEdit->text()};
 }
 
-void ScriptedRun::run(const std::vector<std::string>& cookies, const ProgressCallback& progress,
-                      const CompleteCallback& complete, std::stop_token) {
+void ScriptedRun::run(const RunRequest& request, const ProgressCallback& progress,
+                      const CompleteCallback& complete) {
   {
     std::lock_guard lock(m_mutex);
     ++m_starts;
     ++m_running;
-    m_lastCookies = cookies;
+    m_lastCookies = request.cookies;
   }
   struct End {
     ScriptedRun& run;
@@ -140,9 +146,8 @@ void WindowTest::SetUpTestSuite() {
   scriptSite(*m_site);
   Settings settings{m_site->baseUrl(), m_site->origin() + "/portal/"};
   m_form = new MainWindow(
-      settings, [](const std::vector<std::string>& cookies, const ProgressCallback& progress,
-                   const CompleteCallback& complete,
-                   std::stop_token stop) { m_run(cookies, progress, complete, stop); });
+      settings, [](const RunRequest& request, const ProgressCallback& progress,
+                   const CompleteCallback& complete) { m_run(request, progress, complete); });
   m_form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form));
   // A first document, so that scripts have a page to run in.
@@ -167,10 +172,9 @@ void WindowTest::useRun(RunFunction run) {
 
 void WindowTest::SetUp() {
   m_script = std::make_shared<ScriptedRun>();
-  useRun([script = m_script](const std::vector<std::string>& cookies,
-                             const ProgressCallback& progress, const CompleteCallback& complete,
-                             std::stop_token stop) {
-    script->run(cookies, progress, complete, stop);
+  useRun([script = m_script](const RunRequest& request, const ProgressCallback& progress,
+                             const CompleteCallback& complete) {
+    script->run(request, progress, complete);
   });
   // Message boxes are modal: the test's own code is stuck beneath them, so a timer answers
   // them, noting what they said and what the window looked like at that moment.
@@ -178,7 +182,7 @@ void WindowTest::SetUp() {
   QObject::connect(m_boxCloser.get(), &QTimer::timeout, [this] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    m_boxes.push_back({box->text(), box->icon(), FormState::of(form())});
+    m_boxes.push_back({box->text(), box->icon(), FormState::of(form()), box->windowTitle()});
     box->accept();
   });
   m_boxCloser->start(20);

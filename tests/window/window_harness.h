@@ -47,8 +47,8 @@ class ScriptedRun {
   };
   using Step = std::variant<ProgressStep, CompleteStep, FailStep>;
 
-  void run(const std::vector<std::string>& cookies, const ProgressCallback& progress,
-           const CompleteCallback& complete, std::stop_token stop);
+  void run(const RunRequest& request, const ProgressCallback& progress,
+           const CompleteCallback& complete);
   void push(Step step);
 
   int starts() const;
@@ -70,6 +70,7 @@ struct BoxSeen {
   QString text;
   QMessageBox::Icon icon;
   FormState behind;
+  QString title;
 };
 
 // One window and one fake site for the whole suite: WebEngine starts slowly.
