@@ -7,6 +7,7 @@ packages=(
   libpcre2-dev libcurl4-openssl-dev zlib1g-dev
   qt6-base-dev qt6-webengine-dev libgl-dev
   fonts-noto-cjk
+  nlohmann-json3-dev
   libgtest-dev libcpp-httplib-dev xvfb xauth
   curl
 )
