@@ -79,7 +79,7 @@ h3 { font-size: 1.05rem; margin: 1rem 0 0.5rem; }
 .albums { display: grid; grid-template-columns: repeat(auto-fill, minmax(14rem, 1fr)); gap: 1rem; margin: 1rem 0; }
 .album-card { margin: 0; padding: 0.75rem; }
 .album-card h2 { font-size: 1.05rem; margin: 0.5rem 0 0.25rem; }
-.album-card .cover { display: block; }
+.album-card .cover { display: block; text-decoration: none; }
 .album-card .cover img, .album-card .cover .missing-image, .no-cover { display: flex; align-items: center; justify-content: center; width: 100%; aspect-ratio: 4 / 3; object-fit: cover; border-radius: 6px; background: #ece6dd; color: var(--muted); }
 .album-card .text { font-size: 0.9rem; }
 .pictures { display: grid; grid-template-columns: repeat(auto-fill, minmax(16rem, 1fr)); gap: 1rem; margin: 1rem 0; }

@@ -83,13 +83,17 @@ std::string pngBytes(int width, int height, int hue) {
   header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB
   std::string raw;
   const double h = hue * 3.14159265 / 180;
+  // A double converts only to an integer type that can hold it: go through unsigned char.
+  auto channel = [](double value) {
+    return static_cast<char>(static_cast<unsigned char>(std::clamp(value, 0.0, 255.0)));
+  };
   for (int y = 0; y < height; ++y) {
     raw += '\0';
     for (int x = 0; x < width; ++x) {
       const double t = 0.45 + 0.35 * x / width + 0.2 * y / height;
-      raw += static_cast<char>(std::clamp(128 + 100 * std::cos(h) * t + 60 * t, 0.0, 255.0));
-      raw += static_cast<char>(std::clamp(128 + 100 * std::cos(h - 2.1) * t + 40 * t, 0.0, 255.0));
-      raw += static_cast<char>(std::clamp(128 + 100 * std::cos(h + 2.1) * t, 0.0, 255.0));
+      raw += channel(128 + 100 * std::cos(h) * t + 60 * t);
+      raw += channel(128 + 100 * std::cos(h - 2.1) * t + 40 * t);
+      raw += channel(128 + 100 * std::cos(h + 2.1) * t);
     }
   }
   std::string png = "\x89PNG\r\n\x1a\n";
