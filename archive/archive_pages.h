@@ -20,7 +20,7 @@ struct ArchiveContext {
 
 std::string renderDiaryPage(const ArchiveContext& context, std::size_t pageIndex);
 std::string renderAlbumsPage(const ArchiveContext& context);
-std::string renderAlbumPage(const ArchiveContext& context, std::size_t albumIndex);
+std::string renderAlbumPage(const ArchiveContext& context, std::size_t pageIndex);
 std::string renderHomePage(const ArchiveContext& context);
 
 // The style sheet every page links to.

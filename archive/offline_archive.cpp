@@ -43,8 +43,8 @@ void writePages(const fs::path& folder, const ArchiveContext& context) {
     writeFile(folder / context.plan.diaryPages[i].fileName, renderDiaryPage(context, i));
   }
   writeFile(folder / kAlbumsFile, renderAlbumsPage(context));
-  for (std::size_t i = 0; i < context.plan.albumFiles.size(); ++i) {
-    writeFile(folder / context.plan.albumFiles[i], renderAlbumPage(context, i));
+  for (std::size_t i = 0; i < context.plan.albumPages.size(); ++i) {
+    writeFile(folder / context.plan.albumPages[i].fileName, renderAlbumPage(context, i));
   }
   // Last: it lists the images that the other pages found missing.
   writeFile(folder / kHomeFile, renderHomePage(context));

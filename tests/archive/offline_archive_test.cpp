@@ -46,6 +46,18 @@ std::size_t at(const std::string& text, const std::string& needle) {
   return pos;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; (pos = text.find(needle, pos)) != std::string::npos; ++pos) ++count;
+  return count;
+}
+
+std::vector<std::string> names(const std::string& prefix, int count) {
+  std::vector<std::string> result;
+  for (int i = 0; i < count; ++i) result.push_back(prefix + std::to_string(i) + ".png");
+  return result;
+}
+
 TEST_F(OfflineArchive, WritesEveryPageBesideTheDocument) {
   const ArchiveResult result = writeSample();
 
@@ -108,13 +120,7 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
 
   const std::string first = page("2013-02.html"), second = page("2013-02-2.html"),
                     third = page("2013-02-3.html"), undated = page("undated.html");
-  auto articles = [](const std::string& html) {
-    std::size_t count = 0;
-    for (std::size_t pos = 0; (pos = html.find("<article", pos)) != std::string::npos; ++pos) {
-      ++count;
-    }
-    return count;
-  };
+  auto articles = [](const std::string& html) { return occurrences(html, "<article"); };
   EXPECT_EQ(articles(first), 40u);
   EXPECT_EQ(articles(second), 40u);
   EXPECT_EQ(articles(third), 4u);
@@ -130,6 +136,39 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
   const std::string home = page("index.html");
   at(home, "<a href=\"2013-02.html\">2月<span class=\"count\">84件</span></a>");
   at(home, "<a href=\"undated.html\">日付のない日記</a> 2件");
+}
+
+TEST_F(OfflineArchive, PagesAreBoundedByTheirImagesAndLongAlbumsSplitIntoParts) {
+  // From file:// most browsers load every image of a page at once, lazy or not.
+  json pictures = json::array();
+  for (const std::string& name : names("p", 130)) pictures.push_back(picture(name));
+  writeArchive(m_export.writeDocument(
+      document(json::array({entry("a", "2014-01-01T10:00:00.000+09:00", "", names("a", 40),
+                                  json::array({comment("c", "", "", names("c", 20))})),
+                            entry("b", "2014-01-02T10:00:00.000+09:00", "", names("b", 60)),
+                            entry("c", "2014-01-03T10:00:00.000+09:00", "", names("big", 150)),
+                            entry("d", "2014-01-04T10:00:00.000+09:00")}),
+               json::array({album("長いアルバム", "", "", pictures, "説明"),
+                            album("空", "", "", json::array())}))));
+
+  const std::string first = page("2014-01.html"), second = page("2014-01-2.html"),
+                    third = page("2014-01-3.html");
+  EXPECT_EQ(occurrences(first, "<article"), 1u);
+  EXPECT_EQ(occurrences(second, "<article"), 1u);
+  EXPECT_EQ(occurrences(third, "<article"), 2u);  // one without images joins the big one
+  at(third, "<h1>2014年1月 (3/3)</h1>");
+
+  EXPECT_EQ(occurrences(page("album-1.html"), "<figure"), 60u);
+  EXPECT_EQ(occurrences(page("album-1-2.html"), "<figure"), 60u);
+  const std::string last = page("album-1-3.html");
+  EXPECT_EQ(occurrences(last, "<figure"), 10u);
+  at(last, "<h1>長いアルバム (3/3)</h1>");
+  at(last, "rel=\"prev\" href=\"album-1-2.html\">← 長いアルバム (2/3)</a>");
+  at(last, "rel=\"next\" href=\"album-2.html\">空 →</a>");
+  EXPECT_EQ(last.find("説明"), std::string::npos);  // the description opens the album only
+  at(page("album-1.html"), "説明");
+  at(page("albums.html"), "<h2><a href=\"album-1.html\">長いアルバム</a></h2>");
+  at(page("album-2.html"), "写真はありません。");
 }
 
 TEST_F(OfflineArchive, ImagesLinkRelativelyAndMissingOnesAreListedOnce) {
