@@ -1,65 +1,20 @@
 // The archive's pages in the real browser engine, opened from file:// as a user opens them.
-#include "archive_browser.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QWebEngineView>
 #include <cstdio>
-#include <deque>
-#include <map>
 #include <set>
 
 #include "archive/offline_archive.h"
 #include "archive_fixture.h"
+#include "browser_crawl.h"
 
 namespace mirebay::test {
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// One browser for the whole suite: starting the engine is the slow part.
-ArchiveBrowser& browser() {
-  static ArchiveBrowser* shared = new ArchiveBrowser();
-  return *shared;
-}
-
-QStringList strings(const QString& script) {
-  return browser().evaluate(script).toStringList();
-}
-
-std::set<std::string> stdStrings(const QString& script) {
-  std::set<std::string> values;
-  for (const QString& value : strings(script)) values.insert(value.toStdString());
-  return values;
-}
-
-// Every page reachable from the home page through the pages' own links, each loaded once;
-// check runs on each. A link to a page that does not exist fails the load.
-std::vector<fs::path> crawl(const fs::path& home,
-                            const std::function<void(const fs::path&)>& check) {
-  std::vector<fs::path> visited;
-  std::set<fs::path> seen{home};
-  std::deque<fs::path> queue{home};
-  while (!queue.empty()) {
-    const fs::path page = queue.front();
-    queue.pop_front();
-    SCOPED_TRACE(page.filename().string());
-    EXPECT_TRUE(fs::exists(page));
-    EXPECT_TRUE(browser().load(page));
-    visited.push_back(page);
-    check(page);
-    for (const QString& href :
-         strings("Array.from(document.querySelectorAll('a[href]'), a => a.href)")) {
-      const QUrl url(href);
-      if (!url.isLocalFile() || !url.path().endsWith(".html")) continue;
-      const fs::path target = url.toLocalFile().toStdString();
-      if (seen.insert(target).second) queue.push_back(target);
-    }
-  }
-  return visited;
-}
 
 class ArchiveInBrowser : public ::testing::Test {
  protected:
@@ -69,12 +24,6 @@ class ArchiveInBrowser : public ::testing::Test {
     const SampleExport sample = sampleExport();
     m_export.addImages(sample.images);
     return writeArchive(m_export.writeDocument(sample.document)).indexPage;
-  }
-
-  void expectOnlyLocalRequests() {
-    for (const QUrl& url : browser().requests()) {
-      EXPECT_TRUE(url.isLocalFile()) << url.toString().toStdString();
-    }
   }
 
   TempFolder m_folder;
