@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace mirebay {
+
+struct MissingImage {
+  std::string name;
+  std::string pageFile;  // the first archive page that shows it
+};
+
+// Image elements for the archive's pages, pointing into the run's image folder by a relative
+// path. A name with no file behind it gets a placeholder and goes on the list of missing images.
+class ImageLinks {
+ public:
+  // hrefPrefix: the image folder as seen from the archive's pages, ending with '/'.
+  ImageLinks(const std::filesystem::path& imageFolder, std::string hrefPrefix);
+
+  // An <img> wrapped in a link to the full picture (or bare, when inside another link).
+  std::string html(const std::string& name, const std::string& pageFile, bool linkToFile = true);
+
+  const std::vector<MissingImage>& missing() const { return m_missing; }
+
+ private:
+  std::unordered_set<std::string> m_present;
+  std::string m_hrefPrefix;
+  std::vector<MissingImage> m_missing;
+  std::unordered_set<std::string> m_missingNames;
+};
+
+}  // namespace mirebay

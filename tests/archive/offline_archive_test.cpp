@@ -1,0 +1,431 @@
+#include "archive/offline_archive.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <sstream>
+
+#include "archive/archive_command.h"
+#include "archive/archive_error.h"
+#include "archive_fixture.h"
+
+namespace mirebay::test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class OfflineArchive : public ::testing::Test {
+ protected:
+  std::string page(const std::string& name) const {
+    return readText(m_export.archiveFolder() / name);
+  }
+  std::vector<std::string> pageFiles() const {
+    std::vector<std::string> names;
+    for (const auto& file : fs::directory_iterator(m_export.archiveFolder())) {
+      names.push_back(file.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  ArchiveResult writeSample() {
+    const SampleExport sample = sampleExport();
+    m_export.addImages(sample.images);
+    return writeArchive(m_export.writeDocument(sample.document));
+  }
+
+  TempFolder m_folder;
+  ExportFolder m_export{m_folder.path()};
+};
+
+// Position of needle in text, failing the test when it is not there.
+std::size_t at(const std::string& text, const std::string& needle) {
+  const std::size_t pos = text.find(needle);
+  EXPECT_NE(pos, std::string::npos) << "missing: " << needle;
+  return pos;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t pos = 0; (pos = text.find(needle, pos)) != std::string::npos; ++pos) ++count;
+  return count;
+}
+
+std::vector<std::string> names(const std::string& prefix, int count) {
+  std::vector<std::string> result;
+  for (int i = 0; i < count; ++i) result.push_back(prefix + std::to_string(i) + ".png");
+  return result;
+}
+
+TEST_F(OfflineArchive, WritesEveryPageBesideTheDocument) {
+  const ArchiveResult result = writeSample();
+
+  EXPECT_EQ(result.indexPage, m_export.archiveFolder() / "index.html");
+  EXPECT_EQ(result.entries, 5);
+  EXPECT_EQ(result.comments, 5);
+  EXPECT_EQ(result.albums, 3);
+  EXPECT_EQ(result.pictures, 7);
+  EXPECT_EQ(pageFiles(), (std::vector<std::string>{"2012-04.html", "2012-05.html", "2012-06.html",
+                                                   "album-1.html", "album-2.html", "album-3.html",
+                                                   "albums.html", "index.html", "style.css"}));
+  EXPECT_FALSE(fs::exists(m_folder.path() / "tavsns_20170305_213005_archive.tmp"));
+
+  const std::string home = page("index.html");
+  at(home, "2017年3月5日 21:30:05 に書き出したデータです。");
+  EXPECT_EQ(home.find("途中で終わっています"), std::string::npos);
+  for (const char* count : {"<strong>5</strong>件", "<strong>5</strong>件", "<strong>3</strong>冊",
+                            "<strong>7</strong>枚"}) {
+    at(home, count);
+  }
+}
+
+TEST_F(OfflineArchive, MonthPagesHoldTheirEntriesOldestFirstBetweenTheirNeighbours) {
+  writeSample();
+  const std::string may = page("2012-05.html");
+  EXPECT_LT(at(may, "上野で&quot;お花見&quot;"), at(may, "連休最後の日"));
+  EXPECT_LT(at(may, "連休最後の日"), at(may, "朝ごはん"));
+  at(may, "<time datetime=\"2012-05-20T08:45\">2012年5月20日(日) 08:45</time>");
+  at(may, "<span class=\"category\">料理</span>");
+  for (const char* flag : {"全体に公開", "友人まで公開", "非公開"}) at(may, flag);
+  at(may, "rel=\"prev\" href=\"2012-04.html\"");
+  at(may, "rel=\"next\" href=\"2012-06.html\"");
+  at(may, "<a class=\"up\" href=\"index.html\">");
+  EXPECT_EQ(page("2012-04.html").find("rel=\"prev\""), std::string::npos);
+  EXPECT_EQ(page("2012-06.html").find("rel=\"next\""), std::string::npos);
+
+  // Comments follow their entry's body and images, each with its name, date and photos.
+  const std::size_t breakfast = at(may, "朝ごはん");
+  EXPECT_LT(breakfast, may.find("d_4_1.png", breakfast));
+  EXPECT_LT(may.find("d_4_1.png", breakfast), may.find("おいしそう！<br>\nわたしも", breakfast));
+  EXPECT_LT(may.find("わたしも作ってみたよ。", breakfast), may.find("dc_7_2.png", breakfast));
+
+  const std::string home = page("index.html");
+  EXPECT_LT(at(home, "<h3>2012年</h3>"), at(home, "href=\"2012-04.html\""));
+  at(home, "<a href=\"2012-05.html\">5月<span class=\"count\">3件</span></a>");
+}
+
+TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
+  json entries = json::array();
+  for (int day = 1; day <= 28; ++day) {
+    for (int hour = 0; hour < 3; ++hour) {
+      char date[40];
+      std::snprintf(date, sizeof date, "2013-02-%02dT%02d:00:00.000+09:00", day, hour + 10);
+      entries.push_back(entry("e" + std::to_string(day) + "-" + std::to_string(hour), date));
+    }
+  }
+  entries.push_back(entry("日付の壊れた日記", "2013-02-30T10:00:00.000+09:00"));
+  entries.push_back(entry("日付のない日記の中身", ""));
+  writeArchive(m_export.writeDocument(document(entries)));
+
+  const std::string first = page("2013-02.html"), second = page("2013-02-2.html"),
+                    third = page("2013-02-3.html"), undated = page("undated.html");
+  auto articles = [](const std::string& html) { return occurrences(html, "<article"); };
+  EXPECT_EQ(articles(first), 40u);
+  EXPECT_EQ(articles(second), 40u);
+  EXPECT_EQ(articles(third), 4u);
+  at(first, "<h1>2013年2月 (1/3)</h1>");
+  at(first, "rel=\"next\" href=\"2013-02-2.html\">2013年2月 (2/3) →");
+  at(third, "rel=\"prev\" href=\"2013-02-2.html\"");
+  at(third, "rel=\"next\" href=\"undated.html\"");
+  EXPECT_LT(at(first, ">e1-0<"), at(first, ">e1-1<"));
+  at(third, ">e28-2<");
+  EXPECT_EQ(articles(undated), 2u);
+  at(undated, "2013-02-30T10:00:00.000+09:00");
+
+  const std::string home = page("index.html");
+  at(home, "<a href=\"2013-02.html\">2月<span class=\"count\">84件</span></a>");
+  at(home, "<a href=\"undated.html\">日付のない日記</a> 2件");
+}
+
+TEST_F(OfflineArchive, PagesAreBoundedByTheirImagesAndLongAlbumsSplitIntoParts) {
+  // From file:// most browsers load every image of a page at once, lazy or not.
+  json pictures = json::array();
+  for (const std::string& name : names("p", 130)) pictures.push_back(picture(name));
+  writeArchive(m_export.writeDocument(
+      document(json::array({entry("a", "2014-01-01T10:00:00.000+09:00", "", names("a", 40),
+                                  json::array({comment("c", "", "", names("c", 20))})),
+                            entry("b", "2014-01-02T10:00:00.000+09:00", "", names("b", 60)),
+                            entry("c", "2014-01-03T10:00:00.000+09:00", "", names("big", 150)),
+                            entry("d", "2014-01-04T10:00:00.000+09:00")}),
+               json::array({album("長いアルバム", "", "", pictures, "説明"),
+                            album("空", "", "", json::array())}))));
+
+  const std::string first = page("2014-01.html"), second = page("2014-01-2.html"),
+                    third = page("2014-01-3.html");
+  EXPECT_EQ(occurrences(first, "<article"), 1u);
+  EXPECT_EQ(occurrences(second, "<article"), 1u);
+  EXPECT_EQ(occurrences(third, "<article"), 2u);  // one without images joins the big one
+  at(third, "<h1>2014年1月 (3/3)</h1>");
+
+  EXPECT_EQ(occurrences(page("album-1.html"), "<figure"), 60u);
+  EXPECT_EQ(occurrences(page("album-1-2.html"), "<figure"), 60u);
+  const std::string last = page("album-1-3.html");
+  EXPECT_EQ(occurrences(last, "<figure"), 10u);
+  at(last, "<h1>長いアルバム (3/3)</h1>");
+  at(last, "rel=\"prev\" href=\"album-1-2.html\">← 長いアルバム (2/3)</a>");
+  at(last, "rel=\"next\" href=\"album-2.html\">空 →</a>");
+  EXPECT_EQ(last.find("説明"), std::string::npos);  // the description opens the album only
+  at(page("album-1.html"), "説明");
+  at(page("albums.html"), "<h2><a href=\"album-1.html\">長いアルバム</a></h2>");
+  at(page("album-2.html"), "写真はありません。");
+}
+
+TEST_F(OfflineArchive, ImagesLinkRelativelyAndMissingOnesAreListedOnce) {
+  const ArchiveResult result = writeSample();
+  const std::string may = page("2012-05.html");
+  at(may,
+     "<a class=\"picture-link\" href=\"../20170305_213005/d_2_1.png\"><img "
+     "src=\"../20170305_213005/d_2_1.png\" alt=\"d_2_1.png\" loading=\"lazy\"");
+  at(page("2012-04.html"),
+     "src=\"../20170305_213005/%E7%8C%AB%E3%81%AE%E5%86%99%E7%9C%9F%2050%25.png\"");
+  at(may, "<span class=\"missing-image\">画像がありません<br><small>d_2_2 #1.png</small></span>");
+  at(page("album-2.html"), "src=\"../20170305_213005/ai_7.png\"");
+  at(page("albums.html"),
+     "<a class=\"cover\" href=\"album-2.html\"><img "
+     "src=\"../20170305_213005/a_2_cover.png\"");
+  EXPECT_EQ(result.missingImages, std::vector<std::string>{"d_2_2 #1.png"});
+  at(page("index.html"),
+     "<li><code>d_2_2 #1.png</code> <a href=\"2012-05.html\">掲載ページ</a></li>");
+
+  // Names that cannot be a file of the image folder are missing too, however they are written;
+  // an empty name has nothing to list.
+  m_export.addImage("ok.png");
+  writeArchive(m_export.writeDocument(document(json::array(
+      {entry("s", "2012-05-06T21:30:00.000+09:00", "",
+             {"../ok.png", "sub/ok.png", "..", "", "gone.png", "gone.png", "ok.png"})}))));
+  const ArchiveResult again = writeArchive(m_export.documentPath());
+  EXPECT_EQ(again.missingImages,
+            (std::vector<std::string>{"../ok.png", "sub/ok.png", "..", "gone.png"}));
+  EXPECT_EQ(page("2012-05.html").find("src=\"../20170305_213005/..%2Fok.png"), std::string::npos);
+  at(page("2012-05.html"), "src=\"../20170305_213005/ok.png\"");
+}
+
+// The elements and attributes of a page as written: tags named "tag", attributes "tag@name",
+// link targets "href=value". The pages quote every value with '"', so a '<' of the text that
+// escaped the sanitizer shows up here as an element of its own.
+std::set<std::string> markupOf(const std::string& html) {
+  std::set<std::string> found;
+  for (std::size_t pos = 0; (pos = html.find('<', pos)) != std::string::npos;) {
+    if (html[pos + 1] == '/' || html[pos + 1] == '!') {
+      pos = html.find('>', pos);
+      continue;
+    }
+    std::size_t i = pos + 1;
+    while (i < html.size() && std::isalnum(static_cast<unsigned char>(html[i]))) ++i;
+    const std::string tag = html.substr(pos + 1, i - pos - 1);
+    found.insert(tag);
+    while (i < html.size() && html[i] != '>') {
+      if (html[i] == ' ') {
+        ++i;
+        continue;
+      }
+      const std::size_t nameEnd = html.find_first_of("= >", i);
+      const std::string name = html.substr(i, nameEnd - i);
+      found.insert(tag + "@" + name);
+      i = nameEnd;
+      if (html[i] == '=') {
+        const std::size_t valueEnd = html.find('"', i + 2);
+        if (name == "href" || name == "src") {
+          found.insert(name + "=" + html.substr(i + 2, valueEnd - i - 2));
+        }
+        i = valueEnd + 1;
+      }
+    }
+    pos = i;
+  }
+  return found;
+}
+
+TEST_F(OfflineArchive, HostileTextsCannotBecomeMarkup) {
+  const std::string hostile =
+      "<script>document.title='x'</script><img src=x onerror=alert(1)>"
+      "<a href=\"javascript:alert(1)\" onclick=\"alert(2)\">j</a><iframe src=\"https://r.test/\">"
+      "<style>@import 'https://r.test/x.css'</style><svg onload=alert(1)><div "
+      "<a href=\"https://ok.test/\" style=\"x\">ok</a><b class=x>b";
+  const std::string imageName = "p\" onerror=\"alert(1).png";
+  m_export.addImage(imageName);
+  writeArchive(m_export.writeDocument(document(
+      json::array({entry("</title><script>alert(1)</script>", "2012-05-06T21:30:00.000+09:00",
+                         hostile, {"x\"><script>.png", imageName},
+                         json::array({comment("<b onclick=x>名前</b>", "2012", hostile)}),
+                         "\"><script>", "<script>")}),
+      json::array({album("<script>", "", "<script>", json::array({picture(imageName, hostile)}),
+                         hostile, "<x>")}))));
+
+  const std::set<std::string> allowed = {"html",
+                                         "html@lang",
+                                         "head",
+                                         "meta",
+                                         "meta@charset",
+                                         "meta@http-equiv",
+                                         "meta@name",
+                                         "meta@content",
+                                         "title",
+                                         "link",
+                                         "link@rel",
+                                         "link@href",
+                                         "body",
+                                         "header",
+                                         "header@class",
+                                         "div",
+                                         "div@class",
+                                         "nav",
+                                         "nav@class",
+                                         "main",
+                                         "footer",
+                                         "footer@class",
+                                         "h1",
+                                         "h2",
+                                         "h3",
+                                         "p",
+                                         "p@class",
+                                         "span",
+                                         "span@class",
+                                         "small",
+                                         "time",
+                                         "time@datetime",
+                                         "article",
+                                         "article@class",
+                                         "article@id",
+                                         "section",
+                                         "section@class",
+                                         "figure",
+                                         "figure@class",
+                                         "figcaption",
+                                         "ul",
+                                         "ul@class",
+                                         "li",
+                                         "code",
+                                         "strong",
+                                         "br",
+                                         "b",
+                                         "a",
+                                         "a@class",
+                                         "a@rel",
+                                         "a@href",
+                                         "img",
+                                         "img@src",
+                                         "img@alt",
+                                         "img@loading",
+                                         "img@decoding"};
+  const std::string encodedImage = "../20170305_213005/p%22%20onerror%3D%22alert%281%29.png";
+  std::set<std::string> links;
+  for (const std::string& name : pageFiles()) {
+    if (!name.ends_with(".html")) continue;
+    SCOPED_TRACE(name);
+    const std::string html = page(name);
+    at(html,
+       "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src "
+       "'self'; style-src 'self'; base-uri 'none'; form-action 'none'\">");
+    for (const std::string& item : markupOf(html)) {
+      if (item.starts_with("href=") || item.starts_with("src=")) {
+        links.insert(item.substr(item.find('=') + 1));
+      } else {
+        EXPECT_TRUE(allowed.contains(item)) << item;
+      }
+    }
+  }
+  // Pages, the style sheet, the one image that exists, and the one http(s) link of the texts.
+  for (const std::string& link : links) {
+    const bool local = fs::exists(m_export.archiveFolder() / link) || link == encodedImage;
+    EXPECT_TRUE(local || link == "https://ok.test/") << link;
+  }
+  EXPECT_TRUE(links.contains(encodedImage));
+  // The unclosed tag ends inside its own element: the text cannot open a <div>.
+  at(page("2012-05.html"),
+     "&lt;div <a href=\"https://ok.test/\" rel=\"noopener noreferrer\">ok"
+     "</a><b>b</b></div>");
+}
+
+TEST_F(OfflineArchive, DocumentsLeftByFailedRunsStillGiveAnArchive) {
+  struct Case {
+    const char* text;
+    int entries, comments, albums, pictures;
+    bool complete;
+    std::vector<std::string> missing;
+  };
+  const Case cases[] = {
+      {R"({"entries": [{"subject": "途中", "created_at": "2012-05-06T21:30:00.000+09:00"}]})",
+       1,
+       0,
+       0,
+       0,
+       false,
+       {}},
+      {R"({"entries": [], "albums": [{}]})", 0, 0, 1, 0, true, {}},
+      {R"({})", 0, 0, 0, 0, false, {}},
+      {R"({"entries": [{"subject": 5, "images": "x", "comments": [1, {"name": null}]}, 3],
+           "albums": {"x": 1}})",
+       1,
+       1,
+       0,
+       0,
+       true,
+       {}},
+      {R"({"entries": [], "albums": [{"cover": "c.png", "images": [{}, {"filename": "x.png"}, 7]}]})",
+       0,
+       0,
+       1,
+       2,
+       true,
+       {"c.png", "x.png"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ArchiveResult result = writeArchive(m_export.writeDocumentText(c.text));
+    EXPECT_EQ(result.entries, c.entries);
+    EXPECT_EQ(result.comments, c.comments);
+    EXPECT_EQ(result.albums, c.albums);
+    EXPECT_EQ(result.pictures, c.pictures);
+    EXPECT_EQ(result.missingImages, c.missing);
+    EXPECT_EQ(page("index.html").find("途中で終わっています") != std::string::npos, !c.complete);
+    for (int i = 1; i <= c.albums; ++i) {
+      at(page("album-" + std::to_string(i) + ".html"), "(無題のアルバム)");
+    }
+  }
+}
+
+TEST_F(OfflineArchive, RefusesDocumentsThatDoNotParseWithTheirName) {
+  const char* texts[] = {"", "{\"entries\": [", "[]", "\"entries\"", "{\"entries\": [\"\xff\"]}"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const fs::path document = m_export.writeDocumentText(text);
+    try {
+      writeArchive(document);
+      ADD_FAILURE() << "no error";
+    } catch (const ArchiveError& error) {
+      EXPECT_NE(std::string(error.what()).find(document.string()), std::string::npos)
+          << error.what();
+    }
+    EXPECT_FALSE(fs::exists(m_export.archiveFolder()));
+  }
+  EXPECT_THROW(writeArchive(m_folder.path() / "tavsns_none.txt"), ArchiveError);
+}
+
+TEST_F(OfflineArchive, RebuildLeavesNoPageOfTheOldArchive) {
+  writeSample();
+  writeArchive(m_export.writeDocument(
+      document(json::array({entry("新しい", "2013-01-02T03:04:00.000+09:00")}))));
+  EXPECT_EQ(pageFiles(),
+            (std::vector<std::string>{"2013-01.html", "albums.html", "index.html", "style.css"}));
+}
+
+TEST_F(OfflineArchive, CommandPrintsTheIndexAndMissingImagesOrTheError) {
+  const SampleExport sample = sampleExport();
+  m_export.addImages(sample.images);
+  m_export.writeDocument(sample.document);
+  std::ostringstream out, err;
+  EXPECT_EQ(runArchiveCommand(m_export.documentPath(), out, err), 0);
+  at(out.str(), "archive: " + (m_export.archiveFolder() / "index.html").string() + "\n");
+  EXPECT_EQ(err.str(), "warning: missing image d_2_2 #1.png\n");
+
+  m_export.writeDocumentText("{");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(runArchiveCommand(m_export.documentPath(), out2, err2), 1);
+  EXPECT_EQ(out2.str(), "");
+  EXPECT_TRUE(err2.str().starts_with("error: the export document ")) << err2.str();
+}
+
+}  // namespace
+}  // namespace mirebay::test
