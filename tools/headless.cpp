@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "archive/archive_command.h"
+#include "archive/offline_archive.h"
 #include "command_line.h"
 #include "io/output_folder.h"
 #include "io/settings.h"
@@ -75,6 +77,18 @@ std::string counts(const ExportSummary& summary) {
          " images stored";
 }
 
+// The offline archive beside a document the run wrote, complete or not. A failure here leaves
+// the export as it is and is only reported.
+void writeArchiveOf(const ExportSummary& summary, std::ostream& out) {
+  if (summary.document.empty()) return;
+  try {
+    const ArchiveResult archive = writeArchive(summary.document);
+    out << "archive: " << archive.indexPage.string() << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << kProgram << ": warning: no offline archive: " << error.what() << '\n';
+  }
+}
+
 int exportFromStandardInput(const CommandLine& line) {
   StopOnSignals stopper;
   ExportSummary summary;
@@ -104,12 +118,14 @@ int exportFromStandardInput(const CommandLine& line) {
     std::cout << "document: " << summary.document.string() << '\n'
               << "images: " << summary.imageFolder.string() << '\n'
               << "exported: " << counts(summary) << '\n';
+    writeArchiveOf(summary, std::cout);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "error: " << error.what() << '\n';
     if (!summary.document.empty())
       std::cerr << kProgram << ": kept " << summary.document.string() << " and "
                 << summary.imageFolder.string() << " (" << counts(summary) << ")\n";
+    writeArchiveOf(summary, std::cerr);
     if (const int signal = stopper.signal()) return 128 + signal;
     return 1;
   }
@@ -135,5 +151,6 @@ int main(int argc, char* argv[]) {
     std::cout << kProgram << ' ' << MIREBAY_VERSION << '\n';
     return 0;
   }
+  if (line.archive) return runArchiveCommand(*line.archive, std::cout, std::cerr);
   return exportFromStandardInput(line);
 }

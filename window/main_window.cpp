@@ -193,21 +193,31 @@ void MainWindow::runProgress(int position, int maximum) {
   progressBar->setValue(0);
 }
 
-void MainWindow::addOpenButtons(QMessageBox& box, const ExportSummary& summary) {
-  const std::filesystem::path folder =
-      summary.document.empty() ? m_outputFolder : summary.document.parent_path();
-  QPushButton* openFolder = box.addButton("フォルダを開く", QMessageBox::ActionRole);
-  // An action button would close the box; the folder opens and the box stays.
-  openFolder->disconnect();
-  connect(openFolder, &QPushButton::clicked, &box, [folder] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+namespace {
+
+// An action button that opens url and leaves the box open.
+void addOpenButton(QMessageBox& box, const QString& label, const std::filesystem::path& path) {
+  QPushButton* button = box.addButton(label, QMessageBox::ActionRole);
+  button->disconnect();
+  QObject::connect(button, &QPushButton::clicked, &box, [path] {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
   });
 }
 
-void MainWindow::runComplete(const ExportSummary& summary) {
-  QMessageBox box(QMessageBox::Information, kCaption, completionText(summary), QMessageBox::Ok,
+}  // namespace
+
+void MainWindow::addOpenButtons(QMessageBox& box, const RunOutcome& outcome) {
+  const ExportSummary& summary = outcome.summary;
+  if (!outcome.archiveIndex.empty())
+    addOpenButton(box, "保存版をブラウザで開く", outcome.archiveIndex);
+  addOpenButton(box, "フォルダを開く",
+                summary.document.empty() ? m_outputFolder : summary.document.parent_path());
+}
+
+void MainWindow::runComplete(const RunOutcome& outcome) {
+  QMessageBox box(QMessageBox::Information, kCaption, completionText(outcome), QMessageBox::Ok,
                   this);
-  addOpenButtons(box, summary);
+  addOpenButtons(box, outcome);
   box.exec();
   backToReady();
 }

@@ -59,14 +59,14 @@ class MainWindow final : public QWidget {
   void startRun(std::vector<std::string> cookies);
   // The window's side of the run's reports, on the window's thread.
   void runProgress(int position, int maximum);
-  void runComplete(const ExportSummary& summary);
+  void runComplete(const RunOutcome& outcome);
   void runFailed(const RunFailure& failure);
   void backToReady();
   void setHint(const QString& text);
   QString readyHint() const;
   void showHandlerError(const std::exception& error);
   // Buttons that open the output folder and, when written, the archive.
-  void addOpenButtons(QMessageBox& box, const ExportSummary& summary);
+  void addOpenButtons(QMessageBox& box, const RunOutcome& outcome);
 
   const Settings m_settings;
   std::filesystem::path m_outputFolder;

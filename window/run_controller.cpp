@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "archive/offline_archive.h"
 #include "model/export_error.h"
 #include "model/progress.h"
 #include "run/export_run.h"
@@ -21,6 +22,19 @@ RunFailure failureOf(std::exception_ptr thrown) {
   } catch (...) {
     return {FailureKind::Other, "unknown error", {}};
   }
+}
+
+// The offline archive beside a document the run wrote, complete or not; a failure to write it
+// leaves the export as it is and is told beside the result.
+RunOutcome outcomeOf(const ExportSummary& summary) {
+  RunOutcome outcome{summary, {}, {}};
+  if (summary.document.empty()) return outcome;
+  try {
+    outcome.archiveIndex = writeArchive(summary.document).indexPage;
+  } catch (const std::exception& error) {
+    outcome.archiveProblem = QString::fromStdString(error.what());
+  }
+  return outcome;
 }
 
 }  // namespace
@@ -122,11 +136,11 @@ void RunController::runThread(RunRequest request) {
   try {
     m_run(request, progress, [&complete] { complete = true; });
     if (!complete) throw ExportError("the run ended without completing");
-    const ExportSummary summary = m_summary;
-    handOver([&] { emit completed(summary); });
+    const RunOutcome outcome = outcomeOf(m_summary);
+    handOver([&] { emit completed(outcome); });
   } catch (...) {
     RunFailure failure = failureOf(std::current_exception());
-    failure.kept = m_summary;
+    failure.kept = outcomeOf(m_summary);
     try {
       handOver([&] { emit failed(failure); });
     } catch (...) {

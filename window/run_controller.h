@@ -52,7 +52,7 @@ class RunController final : public QObject {
 
  signals:
   void progressChanged(int position, int maximum);
-  void completed(const ExportSummary& summary);
+  void completed(const RunOutcome& outcome);
   void failed(const RunFailure& failure);
   // After completed() or failed() has been handled: the run's thread is ending.
   void runEnded();

@@ -35,22 +35,33 @@ QString causeSentence(FailureKind kind) {
   return "思わぬエラーが起きました。";
 }
 
+QString archiveLine(const RunOutcome& outcome) {
+  if (!outcome.archiveIndex.empty())
+    return QString("\nブラウザで読める保存版: %1")
+        .arg(QString::fromStdString(outcome.archiveIndex.string()));
+  if (!outcome.archiveProblem.isEmpty())
+    return QString("\nブラウザで読める保存版は作れませんでした: %1").arg(outcome.archiveProblem);
+  return {};
+}
+
 }  // namespace
 
-QString completionText(const ExportSummary& summary) {
-  return QString("エクスポートが完了しました\n\n%1\n\n保存先: %2")
-      .arg(counts(summary), QString::fromStdString(summary.document.string()));
+QString completionText(const RunOutcome& outcome) {
+  return QString("エクスポートが完了しました\n\n%1\n\n保存先: %2%3")
+      .arg(counts(outcome.summary), QString::fromStdString(outcome.summary.document.string()),
+           archiveLine(outcome));
 }
 
 QString failureText(const RunFailure& failure) {
   QString text = QString("エクスポートに失敗しました\n\n%1\n\n詳細: %2")
                      .arg(causeSentence(failure.kind), failure.message);
-  if (failure.kept.document.empty())
+  const ExportSummary& kept = failure.kept.summary;
+  if (kept.document.empty())
     text += "\n\nファイルは何も作られていません。";
   else
-    text += QString("\n\nそこまでの内容は保存されています: %1\n%2\n画像フォルダ: %3")
-                .arg(counts(failure.kept), QString::fromStdString(failure.kept.document.string()),
-                     QString::fromStdString(failure.kept.imageFolder.string()));
+    text += QString("\n\nそこまでの内容は保存されています: %1\n%2\n画像フォルダ: %3%4")
+                .arg(counts(kept), QString::fromStdString(kept.document.string()),
+                     QString::fromStdString(kept.imageFolder.string()), archiveLine(failure.kept));
   return text;
 }
 

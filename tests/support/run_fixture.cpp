@@ -36,7 +36,9 @@ std::vector<int> RunFixture::reportedPositions() const {
 std::filesystem::path RunFixture::documentPath() const {
   std::vector<std::filesystem::path> found;
   for (const auto& entry : std::filesystem::directory_iterator(output.path()))
-    if (entry.path().filename().string().rfind("tavsns_", 0) == 0) found.push_back(entry.path());
+    if (entry.path().filename().string().rfind("tavsns_", 0) == 0 &&
+        entry.path().extension() == ".txt")
+      found.push_back(entry.path());
   if (found.size() != 1)
     throw std::runtime_error("expected one export document, found " + std::to_string(found.size()));
   return found.front();

@@ -140,7 +140,11 @@ TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
   EXPECT_EQ(result.output, "document: " + documentPath().string() +
                                "\nimages: " + imageFolder().string() +
                                "\nexported: 2 entries, 1 comments, 1 albums, 2 pictures, "
-                               "5 images stored\n");
+                               "5 images stored\narchive: " +
+                               (output.path() / (documentPath().stem().string() + "_archive") /
+                                "index.html")
+                                   .string() +
+                               "\n");
   for (const char* name : {"photo1.jpg", "c1.jpg", "cover1.jpg", "pic1.jpg", "pic2.jpg"})
     EXPECT_EQ(readFileBytes(imageFolder() / name), std::string("\xFF\xD8 image ") + name);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(imageFolder()),
@@ -200,6 +204,8 @@ TEST_F(HeadlessRun, CommandLine) {
       {"--output-dir", 2, "", "mirebay-headless: option --output-dir needs a value"},
       {"--output-dir missing", 1, "", "error: output folder missing does not exist"},
       {"--output-dir=read-only", 1, "", "error: cannot write to the output folder read-only"},
+      {"--archive missing.txt", 1, "", "error: "},
+      {"--archive", 2, "", "mirebay-headless: option --archive needs a value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

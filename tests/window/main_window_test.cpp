@@ -308,7 +308,7 @@ TEST_F(WindowTest, RealRunExportsIntoItsFolder) {
 
   int documents = 0;
   for (const auto& entry : std::filesystem::directory_iterator(output.path()))
-    documents += entry.path().filename().string().starts_with("tavsns_");
+    documents += entry.path().extension() == ".txt";
   EXPECT_EQ(documents, 1);
   bool listed = false;
   for (const FakeSns::Request& request : site().requests()) {
@@ -380,8 +380,11 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   std::string document;
   int imageFolders = 0;
   std::size_t images = 0;
+  std::filesystem::path archiveIndex;
   for (const auto& entry : std::filesystem::directory_iterator(output.path())) {
-    if (entry.is_directory()) {
+    if (entry.path().filename().string().ends_with("_archive")) {
+      archiveIndex = entry.path() / "index.html";
+    } else if (entry.is_directory()) {
       ++imageFolders;
       for (const auto& image : std::filesystem::directory_iterator(entry.path())) {
         (void)image;
@@ -393,6 +396,10 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   }
   EXPECT_EQ(imageFolders, 1);
   EXPECT_GT(images, 0u);
+  // The offline archive beside it, named in the box.
+  EXPECT_TRUE(std::filesystem::is_regular_file(archiveIndex));
+  EXPECT_TRUE(m_boxes[0].text.contains(QString::fromStdString(archiveIndex.string())))
+      << m_boxes[0].text.toStdString();
   EXPECT_NE(document.find("\"entries\""), std::string::npos);
   EXPECT_NE(document.find("\"albums\""), std::string::npos);
 }
