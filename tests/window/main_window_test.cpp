@@ -292,13 +292,7 @@ TEST_F(WindowTest, UnreachablePortalCanBeCorrected) {
 // the ones its requests carry.
 TEST_F(WindowTest, RealRunExportsIntoItsFolder) {
   TempDir output;
-  useRun([&](const RunRequest& request, const ProgressCallback& progress,
-             const CompleteCallback& complete) {
-    RunSettings settings{site().baseUrl(), output.path(), std::chrono::milliseconds(1)};
-    settings.stop = request.stop;
-    settings.summary = request.summary;
-    runExport(settings, request.cookies, progress, complete);
-  });
+  useRun(engineRun(site().baseUrl(), output.path(), std::chrono::milliseconds(1)));
   site().clearRequests();
   loadAndSettle(siteUrl("/sns/e2e/home"));
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
@@ -325,13 +319,7 @@ TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
   TempDir output;
   std::filesystem::path notAFolder = output.path() / "file";
   writeFileBytes(notAFolder, "x");
-  useRun([&](const RunRequest& request, const ProgressCallback& progress,
-             const CompleteCallback& complete) {
-    RunSettings settings{site().baseUrl(), notAFolder, std::chrono::milliseconds(1)};
-    settings.stop = request.stop;
-    settings.summary = request.summary;
-    runExport(settings, request.cookies, progress, complete);
-  });
+  useRun(engineRun(site().baseUrl(), notAFolder, std::chrono::milliseconds(1)));
   loadAndSettle(siteUrl("/sns/e2e/home"));
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
@@ -348,14 +336,8 @@ TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
 TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   demo::DemoSite site;
   TempDir output;
-  MainWindow form({site.baseUrl(), site.portalUrl()}, [&](const RunRequest& request,
-                                                          const ProgressCallback& progress,
-                                                          const CompleteCallback& complete) {
-    RunSettings settings{site.baseUrl(), output.path(), std::chrono::milliseconds(1)};
-    settings.stop = request.stop;
-    settings.summary = request.summary;
-    runExport(settings, request.cookies, progress, complete);
-  });
+  MainWindow form({site.baseUrl(), site.portalUrl()},
+                  engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(1)));
   // A cookie store of its own: the demo's cookies (path "/") would otherwise show on every page
   // of the fake site, which is on the same host. Created after browser, so deleted after its page.
   auto* profile = new QWebEngineProfile(&form);
@@ -410,14 +392,8 @@ TEST_F(WindowTest, DestroyedDuringARunStopsItPromptly) {
   demo::DemoSite site;
   TempDir output;
   auto* form =
-      new MainWindow({site.baseUrl(), site.portalUrl()}, [&](const RunRequest& request,
-                                                             const ProgressCallback& progress,
-                                                             const CompleteCallback& complete) {
-        RunSettings settings{site.baseUrl(), output.path(), std::chrono::milliseconds(500)};
-        settings.stop = request.stop;
-        settings.summary = request.summary;
-        runExport(settings, request.cookies, progress, complete);
-      });
+      new MainWindow({site.baseUrl(), site.portalUrl()},
+                     engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(500)));
   auto* profile = new QWebEngineProfile(form);
   form->browser->setPage(new QWebEnginePage(profile, form->browser));
   form->show();

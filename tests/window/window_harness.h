@@ -6,14 +6,17 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "engine_run.h"
 #include "fake_sns.h"
 #include "main_window.h"
 #include "model/progress.h"

@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include "demo_site.h"
+#include "engine_run.h"
 #include "main_window.h"
 #include "model/export_error.h"
 #include "temp_dir.h"
@@ -48,14 +49,7 @@ int main(int argc, char* argv[]) {
   test::TempDir output;
   bool midRunGrabbed = false;
   MainWindow window({site.baseUrl(), site.portalUrl(), output.path(), {}},
-                    [&](const RunRequest& request, const ProgressCallback& progress,
-                        const CompleteCallback& complete) {
-                      RunSettings settings{site.baseUrl(), output.path()};
-                      settings.pause = std::chrono::milliseconds(150);
-                      settings.stop = request.stop;
-                      settings.summary = request.summary;
-                      runExport(settings, request.cookies, progress, complete);
-                    });
+                    test::engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(150)));
   auto* profile = new QWebEngineProfile(&window);
   window.browser->setPage(new QWebEnginePage(profile, window.browser));
   window.show();
@@ -76,15 +70,15 @@ int main(int argc, char* argv[]) {
       120000);
 
   // A failure after part of the export was written.
-  MainWindow failing({site.baseUrl(), site.portalUrl(), output.path(), {}},
-                     [&](const RunRequest& request, const ProgressCallback&,
-                         const CompleteCallback&) {
-                       request.summary->document = output.path() / "tavsns_20240101_120000.txt";
-                       request.summary->imageFolder = output.path() / "20240101_120000";
-                       request.summary->entries = 120;
-                       request.summary->comments = 340;
-                       throw SignedOut(site.baseUrl() + "?m=pc&a=page_h_diary_edit&id=121");
-                     });
+  MainWindow failing(
+      {site.baseUrl(), site.portalUrl(), output.path(), {}},
+      [&](const RunRequest& request, const ProgressCallback&, const CompleteCallback&) {
+        request.summary->document = output.path() / "tavsns_20240101_120000.txt";
+        request.summary->imageFolder = output.path() / "20240101_120000";
+        request.summary->entries = 120;
+        request.summary->comments = 340;
+        throw SignedOut(site.baseUrl() + "?m=pc&a=page_h_diary_edit&id=121");
+      });
   auto* failingProfile = new QWebEngineProfile(&failing);
   failing.browser->setPage(new QWebEnginePage(failingProfile, failing.browser));
   failing.show();
