@@ -20,10 +20,11 @@ Visibility albumPublicFlag(std::string_view label) {
 
 }  // namespace
 
-std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text) {
+std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text,
+                                         const std::string& pageUrl) {
   static const Pattern albumLinkPattern(R"re(<a.*?href="(.*?)"><img.*?alt="詳細を見る".*?></a>)re",
                                         PatternOptions::CaselessMultiLinePrecompiled);
-  return collectLinks(albumLinkPattern, baseUrl, text);
+  return collectLinks(albumLinkPattern, baseUrl, text, pageName("album list page", pageUrl));
 }
 
 AlbumData parseAlbum(const std::string& baseUrl, const std::string& text,
@@ -41,38 +42,40 @@ AlbumData parseAlbum(const std::string& baseUrl, const std::string& text,
       R"re(<th>作成日時</th>\n<td>(\d+)年(\d+)月(\d+)日 (\d+):(\d+)</td>)re",
       PatternOptions::CaselessDotAll);
 
+  const std::string where = pageName(kAlbumPage, pageUrl);
   AlbumData album;
-  const Match title = titlePattern.match(text);
+  const Match title = titlePattern.match(text, where);
   album.title =
       requireField(title, pageUrl, kAlbumPage, "title", "<th>タイトル</th>\\n<td>…</td>").group(1);
 
-  const Match description = descriptionPattern.match(text);
+  const Match description = descriptionPattern.match(text, where);
   album.description =
       requireField(description, pageUrl, kAlbumPage, "description", "<th>説明文</th>\\n<td>…</td>")
           .group(1);
 
-  const Match cover = coverPattern.match(text);
+  const Match cover = coverPattern.match(text, where);
   if (cover.success()) album.coverUrl = cleanImageUrl(baseUrl, cover.group(1));
 
-  const Match visibility = visibilityPattern.match(text);
+  const Match visibility = visibilityPattern.match(text, where);
   album.visibility = albumPublicFlag(requireField(visibility, pageUrl, kAlbumPage, "visibility",
                                                   "<th>公開範囲</th>\\n<td>\\n…\\n</td>\\n</tr>")
                                          .group(1));
 
-  const Match creation = creationPattern.match(text);
+  const Match creation = creationPattern.match(text, where);
   requireField(creation, pageUrl, kAlbumPage, "creation date",
                "<th>作成日時</th>\\n<td>YYYY年M月D日 h:mm</td>");
   album.date = makeDateTime(creation.group(1), creation.group(2), creation.group(3),
-                            creation.group(4), creation.group(5), pageName(kAlbumPage, pageUrl));
+                            creation.group(4), creation.group(5), where);
   return album;
 }
 
-std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const std::string& text) {
+std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const std::string& text,
+                                             const std::string& pageUrl) {
   static const Pattern picturePattern(
       R"re(<a href=".*?a=page_fh_album_image_show.*?"><img src="(.*?)" alt="" /></a><br /><a href=".*?">写真を編集</a></p>\n<p class="text">(.*?)</p>)re",
       PatternOptions::CaselessMultiLinePrecompiled);
   std::vector<AlbumPicture> pictures;
-  for (const Match& match : picturePattern.matches(text))
+  for (const Match& match : picturePattern.matches(text, pageName(kAlbumPage, pageUrl)))
     pictures.push_back({cleanImageUrl(baseUrl, match.group(1)), match.group(2)});
   return pictures;
 }

@@ -47,27 +47,28 @@ void parseDiaryEdit(const std::string& editUrl, const std::string& text, DiaryDa
       R"re(<input.*?type="radio".*?value="(.*?)".*?checked="checked".*?>)re",
       PatternOptions::CaselessMultiLine);
 
+  const std::string where = pageName(kEditPage, editUrl);
   // The patterns of single-line fields are searched only on the lines that can hold a match.
-  const Match subject = firstMatchOnLines(subjectPattern, text, "<input");
+  const Match subject = firstMatchOnLines(subjectPattern, text, "<input", where);
   data.subject = requireField(subject, editUrl, kEditPage, "subject",
                               R"re(<input … name="subject" value="…">)re")
                      .group(1);
 
-  const Match bodyMatch = textPattern.match(text);
+  const Match bodyMatch = textPattern.match(text, where);
   data.body = requireField(bodyMatch, editUrl, kEditPage, "body",
                            R"re(<textarea … id="mce_editor_textarea" …>…</textarea>)re")
                   .group(1);
 
   data.images.clear();
-  for (const Match& link : matchesOnLines(imageLinkPattern, text, "filename="))
+  for (const Match& link : matchesOnLines(imageLinkPattern, text, "filename=", where))
     data.images.push_back(resolveUrl(editUrl, unescapeAmp(link.group(1))));
 
-  const Match category = firstMatchOnLines(categoryPattern, text, "<input");
+  const Match category = firstMatchOnLines(categoryPattern, text, "<input", where);
   data.category = requireField(category, editUrl, kEditPage, "category",
                                R"re(<input … id="category" … value="…">)re")
                       .group(1);
 
-  const Match visibility = firstMatchOnLines(visibilityPattern, text, "<input");
+  const Match visibility = firstMatchOnLines(visibilityPattern, text, "<input", where);
   data.visibility = diaryPublicFlag(
       requireField(visibility, editUrl, kEditPage, "visibility",
                    R"re(<input … type="radio" … value="…" … checked="checked" …>)re")
@@ -89,11 +90,12 @@ std::string diaryViewUrl(const std::string& editUrl) {
 DateTime parseDiaryDate(const std::string& viewUrl, const std::string& text) {
   static const Pattern entryTimePattern(
       R"re(<dt>(\d+)年<br />(\d+)月(\d+)日<br />(\d+):(\d+)</dt>)re", PatternOptions::Default);
-  const Match entryTime = entryTimePattern.match(text);
+  const std::string where = pageName(kViewPage, viewUrl);
+  const Match entryTime = entryTimePattern.match(text, where);
   requireField(entryTime, viewUrl, kViewPage, "entry time",
                "<dt>YYYY年<br />M月D日<br />h:mm</dt>");
   return makeDateTime(entryTime.group(1), entryTime.group(2), entryTime.group(3),
-                      entryTime.group(4), entryTime.group(5), pageName(kViewPage, viewUrl));
+                      entryTime.group(4), entryTime.group(5), where);
 }
 
 std::vector<DiaryComment> parseDiaryComments(const std::string& pageUrl, const std::string& text) {
@@ -103,17 +105,18 @@ std::vector<DiaryComment> parseDiaryComments(const std::string& pageUrl, const s
   static const Pattern photoPattern(R"re(<a href="(.*?)" target="_blank">)re",
                                     PatternOptions::CaselessDotAll);
 
+  const std::string where = pageName(kCommentPage, pageUrl);
   std::vector<DiaryComment> comments;
   // Comments above the comment script are not part of the list.
-  const Match section = sectionPattern.match(text);
+  const Match section = sectionPattern.match(text, where);
   if (!section.success()) return comments;
-  for (const Match& match : diaryCommentPattern().matches(section.group(1))) {
+  for (const Match& match : diaryCommentPattern().matches(section.group(1), where)) {
     DiaryComment& comment = comments.emplace_back();
     comment.date = makeDateTime(match.group(1), match.group(2), match.group(3), match.group(4),
-                                match.group(5), pageName(kCommentPage, pageUrl));
+                                match.group(5), where);
     comment.name = match.group(6);
     comment.body = match.group(8);
-    comment.images = collectLinks(photoPattern, pageUrl, match.group(7));
+    comment.images = collectLinks(photoPattern, pageUrl, match.group(7), where);
   }
   return comments;
 }

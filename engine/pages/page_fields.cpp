@@ -7,6 +7,7 @@
 #include "model/links.h"
 #include "model/records.h"
 #include "text/ascii.h"
+#include "text/message_text.h"
 
 namespace mirebay {
 
@@ -36,7 +37,7 @@ void forEachMarkedLine(std::string_view text, std::string_view marker, Visit vis
 
 std::string pageName(std::string_view pageKind, const std::string& pageUrl) {
   std::string name(pageKind);
-  if (!pageUrl.empty()) name.append(" ").append(pageUrl);
+  if (!pageUrl.empty()) name.append(" ").append(forMessage(pageUrl));
   return name;
 }
 
@@ -49,20 +50,21 @@ const Match& requireField(const Match& match, const std::string& pageUrl, std::s
   throw ExportError(message, FailureKind::PageField);
 }
 
-Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker) {
+Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker,
+                        std::string_view where) {
   Match first;
   forEachMarkedLine(text, marker, [&](std::string_view line) {
-    first = pattern.match(line);
+    first = pattern.match(line, where);
     return !first.success();
   });
   return first;
 }
 
 std::vector<Match> matchesOnLines(const Pattern& pattern, std::string_view text,
-                                  std::string_view marker) {
+                                  std::string_view marker, std::string_view where) {
   std::vector<Match> matches;
   forEachMarkedLine(text, marker, [&](std::string_view line) {
-    for (Match& match : pattern.matches(line)) matches.push_back(std::move(match));
+    for (Match& match : pattern.matches(line, where)) matches.push_back(std::move(match));
     return true;
   });
   return matches;
@@ -74,9 +76,9 @@ std::string cleanImageUrl(const std::string& baseUrl, const std::string& source)
 }
 
 std::vector<std::string> collectLinks(const Pattern& pattern, const std::string& pageUrl,
-                                      const std::string& text) {
+                                      const std::string& text, std::string_view where) {
   std::vector<std::string> links;
-  for (const Match& match : pattern.matches(text))
+  for (const Match& match : pattern.matches(text, where))
     links.push_back(resolveUrl(pageUrl, unescapeAmp(match.group(1))));
   return links;
 }

@@ -9,11 +9,11 @@
 namespace mirebay {
 
 // Group 1 of every match, "&amp;" cleaned up, made absolute against pageUrl: how every
-// extractor collects links.
+// extractor collects links. where names the page in errors (pageName).
 std::vector<std::string> collectLinks(const Pattern& pattern, const std::string& pageUrl,
-                                      const std::string& text);
+                                      const std::string& text, std::string_view where);
 
-// How error messages name a page: its kind, then its URL when known.
+// How error messages name a page: its kind, then its URL when known (as forMessage shows it).
 std::string pageName(std::string_view pageKind, const std::string& pageUrl);
 
 // The match of a field that a page must hold. A failed match raises ExportError naming the page
@@ -30,8 +30,9 @@ std::string cleanImageUrl(const std::string& baseUrl, const std::string& source)
 // without ASCII case): the same matches as one search over text, found by searching only the
 // LF-delimited lines that hold marker. Lines that cannot match then cost neither backtracking
 // nor a pass of the pattern layer over the whole page.
-Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker);
+Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker,
+                        std::string_view where = {});
 std::vector<Match> matchesOnLines(const Pattern& pattern, std::string_view text,
-                                  std::string_view marker);
+                                  std::string_view marker, std::string_view where = {});
 
 }  // namespace mirebay

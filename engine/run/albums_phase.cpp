@@ -13,7 +13,8 @@ std::vector<std::string> readAlbumLinks(ExportRun& run) {
   std::vector<std::string> albumLinks;
   pageThrough(1, [&](int page) {
     const std::string pageUrl = baseUrl + "?m=pc&a=page_fh_album_list&page=" + std::to_string(page);
-    const std::vector<std::string> links = parseAlbumLinks(baseUrl, run.fetchPage(pageUrl));
+    const std::vector<std::string> links =
+        parseAlbumLinks(baseUrl, run.fetchPage(pageUrl), pageUrl);
     albumLinks.insert(albumLinks.end(), links.begin(), links.end());
     return !links.empty();
   });
@@ -42,12 +43,13 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
     if (!album.coverUrl.empty()) albumImageUrls.push_back(album.coverUrl);
     writeAlbumHead(writer, album);
 
-    const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage);
+    const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage, albumLink);
     writePictures(pictures);
     if (!pictures.empty()) {
       pageThrough(2, [&](int page) {
         const std::string pageUrl = albumLink + "&page=" + std::to_string(page);
-        const std::vector<AlbumPicture> more = parseAlbumPictures(baseUrl, run.fetchPage(pageUrl));
+        const std::vector<AlbumPicture> more =
+            parseAlbumPictures(baseUrl, run.fetchPage(pageUrl), pageUrl);
         writePictures(more);
         return !more.empty();
       });

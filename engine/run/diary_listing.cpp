@@ -18,7 +18,8 @@ std::vector<std::string> readDiaryListing(ExportRun& run, const ProgressCallback
   for (const std::string& monthLink : monthLinks) {
     pageThrough(1, [&](int page) {
       const std::string pageUrl = monthLink + "&page=" + std::to_string(page);
-      const std::vector<std::string> links = parseEditLinks(monthLink, run.fetchPage(pageUrl));
+      const std::vector<std::string> links =
+          parseEditLinks(monthLink, run.fetchPage(pageUrl), pageUrl);
       editLinks.insert(editLinks.end(), links.begin(), links.end());
       return !links.empty();
     });

@@ -10,36 +10,12 @@
 #include <cstring>
 
 #include "text/ascii.h"
+#include "text/chain_search.h"
+#include "text/regex_code.h"
 #include "text/utf8.h"
 
 namespace mirebay {
 namespace {
-
-struct CodeDeleter {
-  void operator()(pcre2_code* code) const { pcre2_code_free(code); }
-};
-struct CompileContextDeleter {
-  void operator()(pcre2_compile_context* context) const { pcre2_compile_context_free(context); }
-};
-struct MatchDataDeleter {
-  void operator()(pcre2_match_data* data) const { pcre2_match_data_free(data); }
-};
-struct MatchContextDeleter {
-  void operator()(pcre2_match_context* context) const { pcre2_match_context_free(context); }
-};
-struct JitStackDeleter {
-  void operator()(pcre2_jit_stack* stack) const { pcre2_jit_stack_free(stack); }
-};
-using Code = std::unique_ptr<pcre2_code, CodeDeleter>;
-using CompileContext = std::unique_ptr<pcre2_compile_context, CompileContextDeleter>;
-using MatchData = std::unique_ptr<pcre2_match_data, MatchDataDeleter>;
-using MatchContext = std::unique_ptr<pcre2_match_context, MatchContextDeleter>;
-using JitStack = std::unique_ptr<pcre2_jit_stack, JitStackDeleter>;
-
-// The JIT keeps its backtracking frames on this stack (reserved, committed as it grows): a
-// repeated group over a megabyte page takes up to 64 bytes a character.
-constexpr std::size_t kJitStackStart = 32 * 1024;
-constexpr std::size_t kJitStackMax = 64 * 1024 * 1024;
 
 struct OptionSet {
   std::uint32_t compile;
@@ -59,40 +35,12 @@ OptionSet optionSetOf(PatternOptions options) {
   throw PatternError("unknown pattern option set " + std::to_string(static_cast<int>(options)));
 }
 
-std::string pcre2Message(int errorCode) {
-  std::array<PCRE2_UCHAR, 256> buffer{};
-  const int length = pcre2_get_error_message(errorCode, buffer.data(), buffer.size());
-  if (length < 0) return "PCRE2 error " + std::to_string(errorCode);
-  return std::string(reinterpret_cast<const char*>(buffer.data()), length);
-}
-
 bool jitSwitchedOffForProcess() {
   static const bool switchedOff = [] {
     const char* value = std::getenv("MIREBAY_PCRE2_NO_JIT");
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
   }();
   return switchedOff;
-}
-
-// A JIT stack serves one match at a time, so every thread that matches has its own.
-class JitMatchContext {
- public:
-  JitMatchContext()
-      : m_context(pcre2_match_context_create(nullptr)),
-        m_stack(pcre2_jit_stack_create(kJitStackStart, kJitStackMax, nullptr)) {
-    if (!m_context || !m_stack) throw PatternError("cannot allocate a PCRE2 JIT match context");
-    pcre2_jit_stack_assign(m_context.get(), nullptr, m_stack.get());
-  }
-  pcre2_match_context* get() const { return m_context.get(); }
-
- private:
-  MatchContext m_context;
-  JitStack m_stack;
-};
-
-pcre2_match_context* threadJitMatchContext() {
-  thread_local JitMatchContext context;
-  return context.get();
 }
 
 // Horspool search without ASCII case; lowerNeedle is in lower case.
@@ -128,11 +76,11 @@ std::size_t stepOverCharacter(std::string_view text, std::size_t pos) {
   return std::min(pos + length, text.size());
 }
 
-std::vector<std::string> groupsOf(std::string_view text, const PCRE2_SIZE* offsets, int count) {
+std::vector<std::string> groupsOf(std::string_view text, const std::size_t* offsets, int count) {
   std::vector<std::string> groups(count);
   for (int i = 0; i < count; ++i) {
-    const PCRE2_SIZE start = offsets[2 * i];
-    if (start != PCRE2_UNSET) groups[i] = text.substr(start, offsets[2 * i + 1] - start);
+    const std::size_t start = offsets[2 * i];
+    if (start != std::string_view::npos) groups[i] = text.substr(start, offsets[2 * i + 1] - start);
   }
   return groups;
 }
@@ -140,9 +88,9 @@ std::vector<std::string> groupsOf(std::string_view text, const PCRE2_SIZE* offse
 }  // namespace
 
 struct Pattern::Compiled {
-  Code code;
-  bool jit = false;
-  std::string error;  // why the pattern does not compile; empty when Code is set
+  std::unique_ptr<RegexCode> whole;
+  std::unique_ptr<ChainSearch> chain;
+  std::string error;  // why the pattern does not compile; empty when whole is set
 };
 
 const std::string& Match::group(int index) const {
@@ -179,24 +127,11 @@ const Pattern::Compiled& Pattern::compiled() const {
   // Errors are kept rather than thrown inside call_once, so a bad pattern fails at every use.
   std::call_once(m_once, [this] {
     auto compiled = std::make_unique<Compiled>();
-    CompileContext context(pcre2_compile_context_create(nullptr));
-    int errorCode = 0;
-    PCRE2_SIZE errorOffset = 0;
-    if (context) {
-      pcre2_set_newline(context.get(), PCRE2_NEWLINE_ANY);
-      compiled->code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(m_source.data()),
-                                         m_source.size(), optionSetOf(m_options).compile,
-                                         &errorCode, &errorOffset, context.get()));
-    }
-    if (!context) {
-      compiled->error = "pattern \"" + m_source + "\": cannot allocate a PCRE2 compile context";
-    } else if (!compiled->code) {
-      compiled->error = "pattern \"" + m_source +
-                        "\" does not compile: " + pcre2Message(errorCode) + " at offset " +
-                        std::to_string(errorOffset);
-    } else if (m_jit == PatternJit::Auto && !jitSwitchedOffForProcess()) {
-      compiled->jit = pcre2_jit_compile(compiled->code.get(), PCRE2_JIT_COMPLETE) == 0;
-    }
+    const std::uint32_t options = optionSetOf(m_options).compile;
+    const bool jit = m_jit == PatternJit::Auto && !jitSwitchedOffForProcess();
+    compiled->whole = std::make_unique<RegexCode>(m_source, options, jit);
+    compiled->error = compiled->whole->compileError();
+    if (compiled->error.empty()) compiled->chain = ChainSearch::parse(m_source, options, jit);
     m_compiled = std::move(compiled);
   });
   if (!m_compiled->error.empty()) throw PatternError(m_compiled->error);
@@ -204,75 +139,70 @@ const Pattern::Compiled& Pattern::compiled() const {
 }
 
 bool Pattern::usesJit() const {
-  return compiled().jit;
+  return compiled().whole->usesJit();
+}
+
+bool Pattern::searchesAsChain() const {
+  return compiled().chain != nullptr;
 }
 
 // Calls visit(offsets, group count) for every match, left to right, without overlap.
 template <typename Visit>
-void Pattern::forEachMatch(std::string_view text, bool firstOnly, Visit visit) const {
+void Pattern::forEachMatch(std::string_view text, std::string_view where, bool firstOnly,
+                           Visit visit) const {
   if (text.empty() || !containsAsciiCaseless(text, m_requiredText)) return;
   const Compiled& program = compiled();
+  const std::string name =
+      where.empty() ? "a text of " + std::to_string(text.size()) + " bytes" : std::string(where);
   if (const std::size_t invalid = findInvalidUtf8(text); invalid != std::string_view::npos) {
-    throw PatternError("pattern \"" + m_source +
-                       "\" was given text that is not valid UTF-8 (at byte " +
-                       std::to_string(invalid) + ")");
+    throw PatternError(name + ": the text is not valid UTF-8 (at byte " + std::to_string(invalid) +
+                       ")");
   }
-  MatchData data(pcre2_match_data_create_from_pattern(program.code.get(), nullptr));
-  if (!data) throw PatternError("cannot allocate PCRE2 match data for \"" + m_source + "\"");
-  pcre2_match_context* context = program.jit ? threadJitMatchContext() : nullptr;
-  const std::uint32_t options = optionSetOf(m_options).match | PCRE2_NO_UTF_CHECK;
-  const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
-
+  if (program.chain) {
+    program.chain->search(text, firstOnly, name, visit);
+    return;
+  }
+  const std::uint32_t options = optionSetOf(m_options).match;
+  RegexCode::Scratch scratch(*program.whole);
   std::size_t start = 0;
   while (start <= text.size()) {
-    int result =
-        pcre2_match(program.code.get(), subject, text.size(), start, options, data.get(), context);
-    // The interpreter keeps its backtracking on the heap; rerunning the search there keeps the
-    // results the same as without the JIT.
-    if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
-      result = pcre2_match(program.code.get(), subject, text.size(), start, options | PCRE2_NO_JIT,
-                           data.get(), nullptr);
-    }
-    if (result == PCRE2_ERROR_NOMATCH) return;
-    if (result < 0) {
-      throw PatternError("pattern \"" + m_source + "\" failed on a text of " +
-                         std::to_string(text.size()) + " bytes from byte " + std::to_string(start) +
-                         ": " + pcre2Message(result));
-    }
-    const PCRE2_SIZE* offsets = pcre2_get_ovector_pointer(data.get());
-    visit(offsets, result);
+    const RegexCode::Found found =
+        program.whole->search(text, start, options, false, scratch, name);
+    if (found.count == 0) return;
+    const std::size_t* offsets = found.offsets;
+    visit(offsets, found.count);
     if (firstOnly) return;
-    const PCRE2_SIZE end = offsets[1];
+    const std::size_t end = offsets[1];
     if (end > offsets[0] && end > start) {
       start = end;
-    } else if (std::max<std::size_t>(end, start) >= text.size()) {
+    } else if (std::max(end, start) >= text.size()) {
       return;
     } else {
-      start = stepOverCharacter(text, std::max<std::size_t>(end, start));
+      start = stepOverCharacter(text, std::max(end, start));
     }
   }
 }
 
-Match Pattern::match(std::string_view text) const {
+Match Pattern::match(std::string_view text, std::string_view where) const {
   Match match;
-  forEachMatch(text, true, [&](const PCRE2_SIZE* offsets, int count) {
+  forEachMatch(text, where, true, [&](const std::size_t* offsets, int count) {
     match = Match(groupsOf(text, offsets, count));
   });
   return match;
 }
 
-std::vector<Match> Pattern::matches(std::string_view text) const {
+std::vector<Match> Pattern::matches(std::string_view text, std::string_view where) const {
   std::vector<Match> matches;
-  forEachMatch(text, false, [&](const PCRE2_SIZE* offsets, int count) {
+  forEachMatch(text, where, false, [&](const std::size_t* offsets, int count) {
     matches.emplace_back(groupsOf(text, offsets, count));
   });
   return matches;
 }
 
-std::string Pattern::replaceAll(std::string_view text) const {
+std::string Pattern::replaceAll(std::string_view text, std::string_view where) const {
   std::string result;
   std::size_t copied = 0;
-  forEachMatch(text, false, [&](const PCRE2_SIZE* offsets, int) {
+  forEachMatch(text, where, false, [&](const std::size_t* offsets, int) {
     if (offsets[0] > copied) result.append(text.substr(copied, offsets[0] - copied));
     copied = std::max<std::size_t>(copied, offsets[1]);
   });

@@ -24,8 +24,9 @@ enum class PatternOptions {
 // outgrows the JIT's stack is rerun in the interpreter, so the results never differ.
 enum class PatternJit { Auto, Off };
 
-// A pattern that does not compile, a text that is not UTF-8, or a search stopped by an engine
-// limit. The text layer knows no pages: the extractors name the page.
+// A pattern that does not compile (naming the pattern: a fault of the program), a text that is
+// not UTF-8, or a search stopped by an engine limit (naming the text as the caller calls it,
+// never the pattern).
 class PatternError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -65,22 +66,28 @@ class Pattern {
   const std::string& source() const { return m_source; }
   // Whether matches run on the JIT (compiles the pattern if it is not yet compiled).
   bool usesJit() const;
+  // Whether the pattern is searched as a chain of pieces and spans (compiles it too).
+  bool searchesAsChain() const;
 
   // A text to be searched must be valid UTF-8 (decodeUtf8 makes it so); other text throws
   // PatternError, and so does a search that stops on an engine limit (backtracking, memory).
+  // where names the text in those errors (for example the page's kind and URL).
+  // Patterns of literal pieces joined by lazy spans are searched as a chain (ChainSearch), in
+  // time close to linear, with the same results.
   // First match, searching from the start of the text.
-  Match match(std::string_view text) const;
+  Match match(std::string_view text, std::string_view where = {}) const;
   // Every match, left to right, without overlap; after an empty match the next search starts
   // one character further (a CR LF pair counting as one).
-  std::vector<Match> matches(std::string_view text) const;
+  std::vector<Match> matches(std::string_view text, std::string_view where = {}) const;
   // Every match replaced by nothing.
-  std::string replaceAll(std::string_view text) const;
+  std::string replaceAll(std::string_view text, std::string_view where = {}) const;
 
  private:
   struct Compiled;
   const Compiled& compiled() const;
   template <typename Visit>
-  void forEachMatch(std::string_view text, bool firstOnly, Visit visit) const;
+  void forEachMatch(std::string_view text, std::string_view where, bool firstOnly,
+                    Visit visit) const;
 
   std::string m_source;
   PatternOptions m_options;

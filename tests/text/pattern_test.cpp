@@ -251,11 +251,13 @@ TEST(PatternTest, EngineLimitRaisesInsteadOfNoMatch) {
   for (PatternJit engine : kBothEngines) {
     const Pattern pattern("(a+)+$", CaselessMultiLine, {}, engine);
     try {
-      pattern.match(text);
+      pattern.match(text, "album page https://sns.example.org/sns/?a=1");
       ADD_FAILURE() << "catastrophic backtracking ended without an error";
     } catch (const PatternError& error) {
+      // The error names the text searched, never the pattern.
       const std::string message = error.what();
-      EXPECT_NE(message.find("(a+)+$"), std::string::npos) << message;
+      EXPECT_EQ(message.rfind("album page https://sns.example.org/sns/?a=1: ", 0), 0u) << message;
+      EXPECT_EQ(message.find("(a+)"), std::string::npos) << message;
       EXPECT_NE(message.find("limit"), std::string::npos) << message;
     }
     // A text without the required text is not searched at all.
