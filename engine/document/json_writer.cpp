@@ -8,6 +8,9 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 
+// Room for the closing brackets of the deepest document and an empty string, with a margin.
+constexpr std::size_t kClosingRoom = 4096;
+
 std::string newLine(std::size_t depth) {
   std::string text(kLineBreak);
   text.append(2 * depth, ' ');
@@ -15,6 +18,18 @@ std::string newLine(std::size_t depth) {
 }
 
 }  // namespace
+
+JsonWriter::JsonWriter(File& file) : m_file(file) {
+  m_file.keepRoomFor(kClosingRoom);
+  m_complete.size = m_file.size();
+}
+
+void JsonWriter::emit(std::string_view text) {
+  m_emitting = true;
+  m_file.write(text);
+  m_emitting = false;
+  if (!m_afterPropertyName) m_complete = {m_file.size(), m_stack, m_rootDone};
+}
 
 JsonWriter::~JsonWriter() {
   if (m_closed) return;
@@ -121,6 +136,15 @@ void JsonWriter::writeValue(const DateTime& value) {
 void JsonWriter::close() {
   if (m_closed) return;
   try {
+    if (m_emitting) {
+      m_file.truncate(m_complete.size);
+      m_stack = m_complete.stack;
+      m_rootDone = m_complete.rootDone;
+      m_afterPropertyName = false;
+      m_emitting = false;
+    }
+    // The closing brackets go into the room kept for them.
+    m_file.keepRoomFor(0);
     if (m_afterPropertyName) writeValue(std::string_view());
     while (!m_stack.empty()) endContainer(m_stack.back().isObject);
   } catch (...) {

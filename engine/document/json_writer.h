@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,10 +12,12 @@ namespace mirebay {
 
 // Streams the export document's exact bytes: CR LF line breaks, two-space indentation, "[]" and
 // "{}" for empty containers, no line break after the last bracket. Every piece goes to the
-// file as soon as it is produced.
+// file as soon as it is produced. The document stays well-formed whatever fails: the file keeps
+// room set aside for the closing brackets, and when a write fails, closing cuts the file back to
+// the end of the last complete value and ends the open brackets there.
 class JsonWriter {
  public:
-  explicit JsonWriter(File& file) : m_file(file) {}
+  explicit JsonWriter(File& file);
   ~JsonWriter();  // ends what is still open and closes the file, quietly
   JsonWriter(const JsonWriter&) = delete;
   JsonWriter& operator=(const JsonWriter&) = delete;
@@ -28,7 +31,8 @@ class JsonWriter {
   void writeValue(const DateTime& value);
   // Ends every open array and object, innermost first, then closes the file; reports failure.
   // A property name still waiting for its value gets an empty string, keeping the document
-  // well-formed with only string values.
+  // well-formed with only string values; after a failed write the document ends with the last
+  // complete value instead.
   void close();
 
  private:
@@ -36,18 +40,26 @@ class JsonWriter {
     bool isObject;
     bool hasMembers;
   };
+  // The writer's state after the last complete value and the document's size there.
+  struct Checkpoint {
+    std::uint64_t size = 0;
+    std::vector<Level> stack;
+    bool rootDone = false;
+  };
   void checkUsable(const char* operation) const;
   std::string valuePrefix(const char* operation);
   std::string memberPrefix();
   void startContainer(bool isObject);
   void endContainer(bool isObject);
-  void emit(std::string_view text) { m_file.write(text); }
+  void emit(std::string_view text);
 
   File& m_file;
   std::vector<Level> m_stack;
   bool m_afterPropertyName = false;
   bool m_rootDone = false;
   bool m_closed = false;
+  Checkpoint m_complete;
+  bool m_emitting = false;  // a write is under way; stays set when it failed
 };
 
 // The text as a quoted JSON string with the document's escaping.

@@ -1,34 +1,57 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace mirebay {
 
-// The one owner of a FILE. The file is created if missing; a regular file is held with an
-// exclusive advisory lock while open and emptied only once the lock is held, so a file in use
-// by another holder is left untouched. With bufferSize 0 every Write goes to the operating
-// system at once; otherwise writes collect in a buffer of exactly that size.
-// Close reports a failed write; the destructor closes quietly.
+// The one owner of a file descriptor opened for writing. The file is opened without following a
+// symbolic link and only as a regular file: a link, FIFO, device or folder under the name is an
+// error, and opening never waits for a reader. A file is held with an exclusive advisory lock
+// while open and emptied only once the lock is held, so a file in use by another holder is left
+// untouched. With bufferSize 0 every write goes to the operating system at once; otherwise
+// writes collect in a buffer of exactly that size. Close reports a failed write; the destructor
+// closes quietly.
 class File {
  public:
-  File(const std::filesystem::path& path, std::size_t bufferSize);
+  enum class Mode {
+    Replace,    // create the file, or empty the one there
+    CreateNew,  // create the file; an existing name (even a dangling link) is an error
+  };
+
+  File(const std::filesystem::path& path, std::size_t bufferSize, Mode mode = Mode::Replace);
   ~File();
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
   const std::filesystem::path& path() const { return m_path; }
   void write(std::string_view data);
+  // Bytes written so far, buffered ones included.
+  std::uint64_t size() const { return m_written + m_buffer.size(); }
+  // Cuts the file back to its first size bytes; later writes go on from there.
+  void truncate(std::uint64_t size);
+  // From now on every write first makes the file system set aside room for bytes beyond the
+  // data, and fails before writing anything when it cannot: so after a full disk that room is
+  // still there for a short last write. 0 ends it, and later writes only use the room already
+  // set aside. Without support from the file system nothing is set aside.
+  void keepRoomFor(std::size_t bytes) { m_room = bytes; }
   void close();
-  bool isOpen() const { return m_handle != nullptr; }
+  bool isOpen() const { return m_fd >= 0; }
 
  private:
+  void writeOut(std::string_view data);
+  void setRoomAside(std::size_t length);
+
   std::filesystem::path m_path;
-  std::FILE* m_handle = nullptr;
-  std::unique_ptr<char[]> m_buffer;  // must outlive m_handle
+  int m_fd = -1;
+  std::size_t m_bufferSize = 0;
+  std::vector<char> m_buffer;
+  std::uint64_t m_written = 0;    // bytes handed to the operating system
+  std::size_t m_room = 0;         // room kept beyond the data
+  std::uint64_t m_roomUntil = 0;  // the file system holds room up to this offset
 };
 
 }  // namespace mirebay

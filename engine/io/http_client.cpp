@@ -3,11 +3,16 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <mutex>
+#include <optional>
 
+#include "io/gzip_decoder.h"
 #include "model/export_error.h"
+#include "model/links.h"
 #include "text/ascii.h"
+#include "text/message_text.h"
 
 namespace mirebay {
 
@@ -53,20 +58,9 @@ std::string_view trimBlanks(std::string_view text) {
   return text;
 }
 
-// A cookie name for a message: quoted, control characters shown as \xNN.
+// A cookie name for a message, quoted.
 std::string quoteName(std::string_view name) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string quoted = "\"";
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7F) {
-      quoted += "\\x";
-      quoted += digits[c >> 4];
-      quoted += digits[c & 0xF];
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + "\"";
+  return "\"" + forMessage(name) + "\"";
 }
 
 struct Cookie {
@@ -92,10 +86,14 @@ Cookie parseCookie(std::size_t position, std::string_view text) {
 // One cookie of curl's store, from its cookie-file line.
 struct StoredCookie {
   std::string line;
+  bool httpOnly = false;
   std::string domain;  // without "#HttpOnly_" and a leading dot
   bool tailMatch = false;
   std::string path;
+  std::string secure;
+  std::string expiry;
   std::string name;
+  std::string value;
 };
 
 std::vector<StoredCookie> storedCookies(CURL* handle) {
@@ -117,27 +115,180 @@ std::vector<StoredCookie> storedCookies(CURL* handle) {
     fields.push_back(rest);
     if (fields.size() < 6) continue;
     std::string_view domain = fields[0];
-    if (domain.starts_with("#HttpOnly_")) domain.remove_prefix(10);
+    const bool httpOnly = domain.starts_with("#HttpOnly_");
+    if (httpOnly) domain.remove_prefix(10);
     if (domain.starts_with(".")) domain.remove_prefix(1);
-    cookies.push_back({line->data, std::string(domain), fields[1] == "TRUE", std::string(fields[2]),
-                       std::string(fields[5])});
+    cookies.push_back({line->data, httpOnly, std::string(domain), fields[1] == "TRUE",
+                       std::string(fields[2]), std::string(fields[3]), std::string(fields[4]),
+                       std::string(fields[5]), fields.size() > 6 ? std::string(fields[6]) : ""});
   }
   return cookies;
 }
 
-// What the write callback needs; an exception from the sink waits here until curl has
-// returned, since it must not unwind through curl's C frames.
+std::string describeBytes(std::uint64_t bytes) {
+  if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (isBlank(text.front()) || text.front() == '\r' || text.front() == '\n'))
+    text.remove_prefix(1);
+  while (!text.empty() && (isBlank(text.back()) || text.back() == '\r' || text.back() == '\n'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// One request in progress, as its callbacks see it. A failure inside a callback is kept here
+// until curl has returned, since it must not unwind through curl's C frames.
 struct Transfer {
+  using Clock = std::chrono::steady_clock;
+
+  std::string url;  // as requested, percent-encoded
   const Sink* sink = nullptr;
+  BodyLimit limit;
+  std::chrono::milliseconds waitLimit{};
+  const std::stop_token* stop = nullptr;
+
+  // The response being received; a redirect or an interim response starts a new one.
+  long status = 0;
+  std::vector<std::string> codings;  // Content-Encoding, in the order they were applied
+  std::optional<std::uint64_t> contentLength;
+  bool bodyStarted = false;
+  std::vector<std::unique_ptr<GzipDecoder>> decoders;  // the outermost coding first
+  std::uint64_t delivered = 0;
+
+  bool connected = false;
+  Clock::time_point lastData = Clock::now();
+  bool stopped = false;
   std::exception_ptr error;
+
+  [[noreturn]] void fail(const std::string& cause, FailureKind kind = FailureKind::Other) const {
+    throw ExportError("GET " + forMessage(url) + " failed: " + cause, kind);
+  }
+
+  void startResponse(std::string_view statusLine) {
+    status = 0;
+    codings.clear();
+    contentLength.reset();
+    bodyStarted = false;
+    decoders.clear();
+    delivered = 0;
+    // "HTTP/1.1 200 OK", "HTTP/2 200"
+    const std::size_t space = statusLine.find(' ');
+    if (space != std::string_view::npos) {
+      const std::string_view code = statusLine.substr(space + 1, 3);
+      std::from_chars(code.data(), code.data() + code.size(), status);
+    }
+  }
+
+  void header(std::string_view line) {
+    lastData = Clock::now();
+    if (startsWithAsciiCaseless(line, "HTTP/")) {
+      startResponse(line);
+    } else if (startsWithAsciiCaseless(line, "content-encoding:")) {
+      // A list, or one header per coding.
+      std::string_view list = line.substr(17);
+      while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view coding = trimmed(list.substr(0, comma));
+        if (!coding.empty() && !equalsAsciiCaseless(coding, "identity"))
+          codings.emplace_back(coding);
+        if (comma == std::string_view::npos) break;
+        list.remove_prefix(comma + 1);
+      }
+    } else if (startsWithAsciiCaseless(line, "content-length:")) {
+      const std::string_view digits = trimmed(line.substr(15));
+      std::uint64_t length = 0;
+      const auto [end, error] =
+          std::from_chars(digits.data(), digits.data() + digits.size(), length);
+      if (error == std::errc() && end == digits.data() + digits.size()) contentLength = length;
+    }
+  }
+
+  bool isServerError() const { return status >= 500 || status == 429; }
+
+  std::string serverErrorCause() const {
+    return "the server answered with status " + std::to_string(status) +
+           (status == 429 ? " (too many requests)" : " (a server error)");
+  }
+
+  void deliver(std::string_view piece) {
+    if (piece.size() > limit.bytes - delivered)
+      fail("the " + std::string(limit.what) + " is larger than its limit of " +
+           describeBytes(limit.bytes));
+    delivered += piece.size();
+    (*sink)(piece);
+  }
+
+  // The gzip codings applied last are unpacked; the first other coding, and all applied before
+  // it, stay as they came.
+  void startBody() {
+    bodyStarted = true;
+    if (isServerError()) fail(serverErrorCause(), FailureKind::Timeout);
+    for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding) {
+      if (!equalsAsciiCaseless(*coding, "gzip") && !equalsAsciiCaseless(*coding, "x-gzip")) break;
+      decoders.push_back(std::make_unique<GzipDecoder>());
+    }
+    if (decoders.empty() && contentLength && *contentLength > limit.bytes)
+      fail("the " + std::string(limit.what) + " is larger than its limit of " +
+           describeBytes(limit.bytes) + " (" + std::to_string(*contentLength) +
+           " bytes announced)");
+  }
+
+  // Unpacks piece through the decoders from layer on, and hands on what comes out.
+  void unpack(std::size_t layer, std::string_view piece) {
+    if (layer == decoders.size()) return deliver(piece);
+    const std::string problem =
+        decoders[layer]->feed(piece, [&](std::string_view out) { unpack(layer + 1, out); });
+    if (!problem.empty()) fail(problem);
+  }
+
+  void body(std::string_view piece) {
+    lastData = Clock::now();
+    if (!bodyStarted) startBody();
+    unpack(0, piece);
+  }
+
+  // Why the body is incomplete once the transfer has ended, or "".
+  std::string unfinished() const {
+    for (const auto& decoder : decoders) {
+      std::string problem = decoder->finish();
+      if (!problem.empty()) return problem;
+    }
+    return {};
+  }
+
+  // Whether the transfer is to be aborted, at curl's regular call.
+  bool shouldAbort() {
+    if (stop->stop_requested()) {
+      stopped = true;
+      return true;
+    }
+    if (connected && Clock::now() - lastData > waitLimit) {
+      error = std::make_exception_ptr(ExportError(
+          "GET " + forMessage(url) + " failed: no data from the server for " +
+              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waitLimit).count()) +
+              " s",
+          FailureKind::Timeout));
+      return true;
+    }
+    return false;
+  }
 };
 
-size_t writeToSink(char* data, size_t size, size_t count, void* userData) {
+// The C callbacks: nothing may unwind through curl, so failures wait in the transfer.
+size_t onHeader(char* data, size_t size, size_t count, void* userData) {
   auto* transfer = static_cast<Transfer*>(userData);
-  size_t length = size * count;
+  transfer->header(std::string_view(data, size * count));
+  return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* userData) {
+  auto* transfer = static_cast<Transfer*>(userData);
+  const size_t length = size * count;
   if (length == 0) return 0;
   try {
-    (*transfer->sink)(std::string_view(data, length));
+    transfer->body(std::string_view(data, length));
   } catch (...) {
     transfer->error = std::current_exception();
     return 0;  // fewer bytes than offered: curl aborts with CURLE_WRITE_ERROR
@@ -166,16 +317,35 @@ FailureKind failureKind(CURLcode code) {
   }
 }
 
+// Called once the connection stands, before the request is sent: the waits for data begin.
+int onConnected(void* userData, char*, char*, int, int) {
+  auto* transfer = static_cast<Transfer*>(userData);
+  transfer->connected = true;
+  transfer->lastData = Transfer::Clock::now();
+  return CURL_PREREQFUNC_OK;
+}
+
 // Called by curl at least once a second during a transfer; nonzero aborts it.
-int abortWhenStopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(userData)->shouldAbort() ? 1 : 0;
+}
+
+// What happened, from curl's code, its message and how far the transfer came.
+std::string failureCause(CURLcode code, const char* errorBuffer, const Transfer& transfer,
+                         std::chrono::milliseconds waitLimit) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waitLimit).count();
+  if (code == CURLE_OUT_OF_MEMORY && !transfer.bodyStarted) return "a response header is too large";
+  if (code == CURLE_OPERATION_TIMEDOUT && !transfer.connected)
+    return "no connection within " + std::to_string(seconds) + " s";
+  std::string cause = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+  return forMessage(trimmed(cause));
 }
 
 }  // namespace
 
 struct HttpClient::Impl {
   CurlEasy handle;
-  std::stop_token stop;
+  HttpSettings settings;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string cookieHost;
   // Names of the given cookies that no response has replaced yet.
@@ -196,16 +366,21 @@ struct HttpClient::Impl {
     setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
     setOption(CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
     setOption(CURLOPT_MAXREDIRS, 5L, "CURLOPT_MAXREDIRS");
-    setOption(CURLOPT_CONNECTTIMEOUT, 60L, "CURLOPT_CONNECTTIMEOUT");
-    // Less than 1 byte/s for 60 s: a stalled request ends, a long live download does not.
-    setOption(CURLOPT_LOW_SPEED_LIMIT, 1L, "CURLOPT_LOW_SPEED_LIMIT");
-    setOption(CURLOPT_LOW_SPEED_TIME, 60L, "CURLOPT_LOW_SPEED_TIME");
+    setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.waitLimit.count()),
+              "CURLOPT_CONNECTTIMEOUT_MS");
+    // The waits for data are timed by onProgress: curl's low-speed limit would also cut off a
+    // slow transfer that never waits long.
+    // gzip is asked for and unpacked here: curl would fail on a coding it does not know.
     setOption(CURLOPT_ACCEPT_ENCODING, "gzip", "CURLOPT_ACCEPT_ENCODING");
+    setOption(CURLOPT_HTTP_CONTENT_DECODING, 0L, "CURLOPT_HTTP_CONTENT_DECODING");
+    if (!settings.userAgent.empty())
+      setOption(CURLOPT_USERAGENT, settings.userAgent.c_str(), "CURLOPT_USERAGENT");
     setOption(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
     setOption(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
-    setOption(CURLOPT_WRITEFUNCTION, &writeToSink, "CURLOPT_WRITEFUNCTION");
-    setOption(CURLOPT_XFERINFOFUNCTION, &abortWhenStopped, "CURLOPT_XFERINFOFUNCTION");
-    setOption(CURLOPT_XFERINFODATA, static_cast<void*>(&stop), "CURLOPT_XFERINFODATA");
+    setOption(CURLOPT_HEADERFUNCTION, &onHeader, "CURLOPT_HEADERFUNCTION");
+    setOption(CURLOPT_WRITEFUNCTION, &onBody, "CURLOPT_WRITEFUNCTION");
+    setOption(CURLOPT_PREREQFUNCTION, &onConnected, "CURLOPT_PREREQFUNCTION");
+    setOption(CURLOPT_XFERINFOFUNCTION, &onProgress, "CURLOPT_XFERINFOFUNCTION");
     setOption(CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
     // Starts the cookie engine with an empty store; responses' cookies are kept from here on.
     setOption(CURLOPT_COOKIEFILE, "", "CURLOPT_COOKIEFILE");
@@ -243,53 +418,67 @@ struct HttpClient::Impl {
 
   // A response that sets one of our names for our host without a Domain attribute makes a
   // host-only cookie, which curl keeps beside ours (it compares the subdomain flag too) and
-  // sends as a second value. Same name, domain and path: the response's cookie replaces ours.
-  void dropReplacedCookies() {
+  // sends as a second value. Same name, domain and path: the response's cookie replaces ours,
+  // and keeps covering the subdomains as ours did.
+  void renewOwnCookies() {
     if (ownCookieNames.empty()) return;
     std::vector<StoredCookie> stored = storedCookies(handle.get());
-    std::vector<std::string> replaced;
+    auto isRenewal = [&](const StoredCookie& cookie) {
+      return isOwnDomainCookie(cookie, false) &&
+             std::find(ownCookieNames.begin(), ownCookieNames.end(), cookie.name) !=
+                 ownCookieNames.end();
+    };
+    std::vector<std::string> renewed;
     for (const StoredCookie& cookie : stored)
-      if (isOwnDomainCookie(cookie, false) &&
-          std::find(ownCookieNames.begin(), ownCookieNames.end(), cookie.name) !=
-              ownCookieNames.end())
-        replaced.push_back(cookie.name);
-    if (replaced.empty()) return;
-    // curl offers no removal of one cookie: empty the store and put back all the others.
+      if (isRenewal(cookie)) renewed.push_back(cookie.name);
+    if (renewed.empty()) return;
+    // curl offers no removal of one cookie: empty the store and put every cookie back, the
+    // renewals in place of ours.
     setOption(CURLOPT_COOKIELIST, "ALL", "CURLOPT_COOKIELIST");
     for (const StoredCookie& cookie : stored) {
-      bool isReplaced = isOwnDomainCookie(cookie, true) &&
-                        std::find(replaced.begin(), replaced.end(), cookie.name) != replaced.end();
-      if (!isReplaced) setOption(CURLOPT_COOKIELIST, cookie.line.c_str(), "CURLOPT_COOKIELIST");
+      if (isRenewal(cookie)) {
+        const std::string line = (cookie.httpOnly ? "#HttpOnly_" : "") + cookieHost +
+                                 "\tTRUE\t/\t" + cookie.secure + "\t" + cookie.expiry + "\t" +
+                                 cookie.name + "\t" + cookie.value;
+        setOption(CURLOPT_COOKIELIST, line.c_str(), "CURLOPT_COOKIELIST");
+      } else if (!(isOwnDomainCookie(cookie, true) &&
+                   std::find(renewed.begin(), renewed.end(), cookie.name) != renewed.end())) {
+        setOption(CURLOPT_COOKIELIST, cookie.line.c_str(), "CURLOPT_COOKIELIST");
+      }
     }
-    std::erase_if(ownCookieNames, [&](const std::string& name) {
-      return std::find(replaced.begin(), replaced.end(), name) != replaced.end();
-    });
   }
 
-  void perform(const std::string& url, const Sink& sink) {
+  void perform(const std::string& url, const Sink& sink, BodyLimit limit) {
     Transfer transfer;
+    transfer.url = encodeUrlForRequest(url);
     transfer.sink = &sink;
+    transfer.limit = limit;
+    transfer.waitLimit = settings.waitLimit;
+    transfer.stop = &settings.stop;
     setOption(CURLOPT_HTTPGET, 1L, "CURLOPT_HTTPGET");
-    setOption(CURLOPT_URL, url.c_str(), "CURLOPT_URL");
-    setOption(CURLOPT_WRITEDATA, static_cast<void*>(&transfer), "CURLOPT_WRITEDATA");
+    setOption(CURLOPT_URL, transfer.url.c_str(), "CURLOPT_URL");
+    for (const CURLoption option :
+         {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_PREREQDATA, CURLOPT_XFERINFODATA})
+      setOption(option, static_cast<void*>(&transfer), "callback data");
     errorBuffer[0] = '\0';
-    CURLcode code = curl_easy_perform(handle.get());
+    const CURLcode code = curl_easy_perform(handle.get());
     // Also after a failure: a redirect on the way may have set cookies.
-    dropReplacedCookies();
+    renewOwnCookies();
     if (transfer.error) std::rethrow_exception(transfer.error);
-    if (code == CURLE_ABORTED_BY_CALLBACK && stop.stop_requested()) throw RunStopped();
-    if (code != CURLE_OK) {
-      std::string cause = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-      while (!cause.empty() && (cause.back() == '\n' || cause.back() == '\r')) cause.pop_back();
-      throw ExportError("GET " + url + " failed: " + cause, failureKind(code));
-    }
+    if (transfer.stopped) throw RunStopped();
+    if (code != CURLE_OK)
+      transfer.fail(failureCause(code, errorBuffer, transfer, settings.waitLimit),
+                    failureKind(code));
+    // A server that is down or overloaded: the export can be tried again later.
+    if (transfer.isServerError()) transfer.fail(transfer.serverErrorCause(), FailureKind::Timeout);
+    if (const std::string problem = transfer.unfinished(); !problem.empty()) transfer.fail(problem);
   }
 };
 
 HttpClient::HttpClient(const std::string& cookieHost, const std::vector<std::string>& cookies,
-                       std::stop_token stop)
+                       HttpSettings settings)
     : m_impl(std::make_unique<Impl>()) {
-  m_impl->stop = std::move(stop);
+  m_impl->settings = std::move(settings);
   initCurlOnce();
   m_impl->handle.reset(curl_easy_init());
   if (!m_impl->handle) throw ExportError("HTTP client: curl_easy_init failed");
@@ -299,14 +488,15 @@ HttpClient::HttpClient(const std::string& cookieHost, const std::vector<std::str
 
 HttpClient::~HttpClient() = default;
 
-std::string HttpClient::get(const std::string& url) {
+std::string HttpClient::get(const std::string& url, BodyLimit limit) {
   std::string body;
-  m_impl->perform(url, [&body](std::string_view piece) { body.append(piece); });
+  m_impl->perform(
+      url, [&body](std::string_view piece) { body.append(piece); }, limit);
   return body;
 }
 
-void HttpClient::get(const std::string& url, const Sink& sink) {
-  m_impl->perform(url, sink);
+void HttpClient::get(const std::string& url, const Sink& sink, BodyLimit limit) {
+  m_impl->perform(url, sink, limit);
 }
 
 std::string HttpClient::effectiveUrl() const {

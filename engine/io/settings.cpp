@@ -1,9 +1,12 @@
 #include "io/settings.h"
 
+#include <charconv>
 #include <cstdlib>
-#include <regex>
+#include <string_view>
 
 #include "model/export_error.h"
+#include "text/ascii.h"
+#include "text/message_text.h"
 
 namespace mirebay {
 
@@ -23,13 +26,67 @@ std::string optionalFromEnvironment(const char* name) {
   return value ? value : "";
 }
 
+// A size in MiB from the environment, in bytes; fallback when unset. At least minimum MiB.
+std::uint64_t mebibytesFromEnvironment(const char* name, std::uint64_t fallback,
+                                       std::uint64_t minimum) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return fallback;
+  const std::string_view text(value);
+  std::uint64_t mebibytes = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mebibytes);
+  // 2^40 MiB keeps the byte count far from overflowing.
+  if (error != std::errc() || end != text.data() + text.size() || mebibytes < minimum ||
+      mebibytes > (std::uint64_t{1} << 40))
+    throw ExportError(std::string(name) + " \"" + forMessage(text, 100) +
+                      "\" is not a whole number of MiB from " + std::to_string(minimum));
+  return mebibytes << 20;
+}
+
+bool isHostCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '-';
+}
+
+bool isSegmentCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte > 0x20 && byte != 0x7F && c != '/' && c != '?' && c != '#';
+}
+
+// scheme://host[:port]/segment/, read in one pass.
+bool hasBaseUrlForm(std::string_view url) {
+  std::string_view rest;
+  if (startsWithAsciiCaseless(url, "https://"))
+    rest = url.substr(8);
+  else if (startsWithAsciiCaseless(url, "http://"))
+    rest = url.substr(7);
+  else
+    return false;
+  std::size_t host = 0;
+  while (host < rest.size() && isHostCharacter(rest[host])) ++host;
+  if (host == 0) return false;
+  rest.remove_prefix(host);
+  if (rest.starts_with(":")) {
+    std::size_t digits = 1;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits < 2 || digits > 6) return false;
+    rest.remove_prefix(digits);
+  }
+  if (rest.size() < 3 || rest.front() != '/' || rest.back() != '/') return false;
+  const std::string_view segment = rest.substr(1, rest.size() - 2);
+  for (char c : segment)
+    if (!isSegmentCharacter(c)) return false;
+  return true;
+}
+
 }  // namespace
 
 void checkSnsBaseUrl(const std::string& url) {
-  static const std::regex form(R"(^https?://[A-Za-z0-9.\-]+(:[0-9]{1,5})?/[^/?#\s]+/$)",
-                               std::regex::icase);
-  if (!std::regex_match(url, form))
-    throw ExportError("MIREBAY_SNS_BASE_URL (the SNS base URL) \"" + url +
+  if (url.size() > kMaxBaseUrlLength)
+    throw ExportError("MIREBAY_SNS_BASE_URL (the SNS base URL) \"" + forMessage(url, 100) +
+                      "\" is " + std::to_string(url.size()) + " bytes long, more than the " +
+                      std::to_string(kMaxBaseUrlLength) + " accepted");
+  if (!hasBaseUrlForm(url))
+    throw ExportError("MIREBAY_SNS_BASE_URL (the SNS base URL) \"" + forMessage(url) +
                       "\" is not of the form scheme://host[:port]/segment/ (scheme http or "
                       "https, one path segment, ending with \"/\")");
 }
@@ -40,6 +97,12 @@ Settings loadSettings() {
                     optionalFromEnvironment("MIREBAY_OUTPUT_DIR"),
                     optionalFromEnvironment("MIREBAY_USER_AGENT")};
   checkSnsBaseUrl(settings.snsBaseUrl);
+  settings.maxPageBytes =
+      mebibytesFromEnvironment("MIREBAY_MAX_PAGE_MIB", settings.maxPageBytes, 1);
+  settings.maxImageBytes =
+      mebibytesFromEnvironment("MIREBAY_MAX_IMAGE_MIB", settings.maxImageBytes, 1);
+  settings.freeSpaceReserve =
+      mebibytesFromEnvironment("MIREBAY_FREE_SPACE_RESERVE_MIB", settings.freeSpaceReserve, 0);
   return settings;
 }
 

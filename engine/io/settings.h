@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace mirebay {
+
+// The limits of a run unless the environment sets them: a page's size, an image's size (both
+// unpacked), and the free space an image download must leave on the output's file system.
+constexpr std::uint64_t kDefaultMaxPageBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t kDefaultMaxImageBytes = std::uint64_t{2} << 30;
+constexpr std::uint64_t kDefaultFreeSpaceReserve = std::uint64_t{256} << 20;
 
 struct Settings {
   std::string snsBaseUrl;
@@ -12,11 +19,20 @@ struct Settings {
   std::filesystem::path outputDir;
   // MIREBAY_USER_AGENT; empty when unset or empty.
   std::string userAgent;
+  // From MIREBAY_MAX_PAGE_MIB, MIREBAY_MAX_IMAGE_MIB, MIREBAY_FREE_SPACE_RESERVE_MIB (unset or
+  // empty: the default); in bytes.
+  std::uint64_t maxPageBytes = kDefaultMaxPageBytes;
+  std::uint64_t maxImageBytes = kDefaultMaxImageBytes;
+  std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
 };
+
+// The longest SNS base URL accepted.
+constexpr std::size_t kMaxBaseUrlLength = 2048;
 
 // From MIREBAY_SNS_BASE_URL and MIREBAY_PORTAL_URL, else the built-in defaults; an empty value
 // is refused, not taken for unset. Throws ExportError naming the variable when the base URL is
-// not scheme://host[:port]/segment/ (http or https).
+// not scheme://host[:port]/segment/ (http or https) or longer than kMaxBaseUrlLength, or a limit
+// is not a whole number of MiB.
 Settings loadSettings();
 void checkSnsBaseUrl(const std::string& url);
 // The host of a URL, without user info and port.

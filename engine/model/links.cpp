@@ -77,6 +77,30 @@ std::string extractImageFileName(const std::string& url) {
   return match.success() ? match.group(1) : std::string();
 }
 
+std::string encodeUrlForRequest(std::string_view url) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const std::size_t schemeEnd = url.find("://");
+  const std::size_t authorityStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+  const std::size_t pathStart = std::min(url.find_first_of("/?#", authorityStart), url.size());
+  std::string encoded(url.substr(0, pathStart));
+  bool inQuery = false;
+  for (const char c : url.substr(pathStart)) {
+    if (c == '#') break;
+    if (c == '?') inQuery = true;
+    const auto byte = static_cast<unsigned char>(c);
+    // The browser's percent-encode sets: the path's, and the query's of http and https.
+    const std::string_view special = inQuery ? "\"<>'" : "\"<>`{}";
+    if (byte <= 0x20 || byte >= 0x7F || special.find(c) != std::string_view::npos) {
+      encoded += '%';
+      encoded += kHexDigits[byte >> 4];
+      encoded += kHexDigits[byte & 0xF];
+    } else {
+      encoded += c;
+    }
+  }
+  return encoded;
+}
+
 std::string unescapeAmp(const std::string& link) {
   std::string result;
   result.reserve(link.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace mirebay {
 
@@ -14,5 +15,9 @@ std::string extractImageFileName(const std::string& url);
 bool isUnderBase(const std::string& url, const std::string& base);
 // Links on pages hold "&amp;" for "&"; this is the only entity ever decoded.
 std::string unescapeAmp(const std::string& link);
+// The URL as a browser sends it: in the path and the query every byte that may not stand there
+// (controls, space, quotes, angle brackets, non-ASCII bytes and the like) percent-encoded, the
+// fragment left out. "%" stays as it is, so an encoded URL comes out unchanged.
+std::string encodeUrlForRequest(std::string_view url);
 
 }  // namespace mirebay

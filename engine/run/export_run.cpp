@@ -21,7 +21,9 @@
 namespace mirebay {
 
 ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>& cookies)
-    : m_settings(settings), m_client(urlHost(settings.snsBaseUrl), cookies, settings.stop) {}
+    : m_settings(settings),
+      m_client(urlHost(settings.snsBaseUrl), cookies,
+               {settings.waitLimit, settings.userAgent, settings.stop}) {}
 
 void ExportRun::pace() {
   if (!m_firstRequest) {
@@ -36,7 +38,7 @@ void ExportRun::pace() {
 
 std::string ExportRun::fetchPage(const std::string& url) {
   pace();
-  std::string text = decodeUtf8(m_client.get(url));
+  std::string text = decodeUtf8(m_client.get(url, {m_settings.maxPageBytes, "page"}));
   // A page of the SNS answered by a redirect out of it or by the sign-in form: signed out.
   const std::string& base = m_settings.snsBaseUrl;
   if (isUnderBase(url, base) &&
@@ -48,7 +50,7 @@ std::string ExportRun::fetchPage(const std::string& url) {
 void ExportRun::download(const std::string& url,
                          const std::function<void(std::string_view)>& sink) {
   pace();
-  m_client.get(url, sink);
+  m_client.get(url, sink, {m_settings.maxImageBytes, "image"});
 }
 
 void ExportRun::takeStamp() {
@@ -61,6 +63,12 @@ std::filesystem::path ExportRun::documentPath() const {
 
 std::filesystem::path ExportRun::imageFolder() const {
   return m_settings.outputFolder / m_stamp;
+}
+
+void applyLimits(const Settings& settings, RunSettings& run) {
+  run.maxPageBytes = settings.maxPageBytes;
+  run.maxImageBytes = settings.maxImageBytes;
+  run.freeSpaceReserve = settings.freeSpaceReserve;
 }
 
 void pageThrough(int first, const std::function<bool(int page)>& readPage) {
@@ -116,6 +124,7 @@ ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressC
   std::optional<std::filesystem::path> given;
   if (!settings.outputDir.empty()) given = settings.outputDir;
   RunSettings run{settings.snsBaseUrl, chooseOutputFolder(given)};
+  applyLimits(settings, run);
   run.stop = std::move(stop);
   run.summary = summary;
   return runExport(run, cookies, progress, complete);

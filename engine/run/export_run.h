@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stop_token>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "io/http_client.h"
+#include "io/settings.h"
 #include "model/progress.h"
 
 namespace mirebay {
@@ -34,7 +36,19 @@ struct RunSettings {
   std::stop_token stop{};
   // When set, receives the summary as the run goes (also when it fails).
   ExportSummary* summary = nullptr;
+
+  // Limits against broken or hostile servers and a full disk (see Settings).
+  std::uint64_t maxPageBytes = kDefaultMaxPageBytes;
+  std::uint64_t maxImageBytes = kDefaultMaxImageBytes;
+  std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
+  // For connecting, and for each wait for data.
+  std::chrono::milliseconds waitLimit = kDefaultWaitLimit;
+  // Sent as the User-Agent header when not empty.
+  std::string userAgent{};
 };
+
+// Copies the limits of the program's settings (read from the environment) into run.
+void applyLimits(const Settings& settings, RunSettings& run);
 
 using CompleteCallback = std::function<void()>;
 

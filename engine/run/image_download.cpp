@@ -1,16 +1,13 @@
 #include "run/image_download.h"
 
-#include <stdio.h>
-#include <unistd.h>
+#include <filesystem>
 
-#include <cerrno>
-#include <cstring>
-
-#include "io/file.h"
+#include "io/staged_file.h"
 #include "model/export_error.h"
 #include "model/links.h"
 #include "model/progress.h"
 #include "run/export_run.h"
+#include "text/message_text.h"
 
 namespace mirebay {
 
@@ -31,29 +28,25 @@ std::string imageFileName(const std::string& url) {
   else if (name.find('\0') != std::string::npos)
     problem = "the file name holds a NUL character";
   if (problem)
-    throw ExportError("image URL " + url + " has no usable file name: " + std::string(problem));
+    throw ExportError("image URL " + forMessage(url) +
+                      " has no usable file name: " + std::string(problem));
   return name;
 }
 
-// Removes the partly written file unless the download completed.
-class PartialFile {
- public:
-  explicit PartialFile(std::filesystem::path path) : m_path(std::move(path)) {}
-  ~PartialFile() {
-    if (!m_path.empty()) ::unlink(m_path.c_str());
-  }
-  PartialFile(const PartialFile&) = delete;
-  PartialFile& operator=(const PartialFile&) = delete;
+std::string mebibytes(std::uint64_t bytes) {
+  return std::to_string(bytes >> 20) + " MiB";
+}
 
-  void moveTo(const std::filesystem::path& target) {
-    if (::rename(m_path.c_str(), target.c_str()) != 0)
-      throw ExportError("cannot store image " + target.string() + ": " + std::strerror(errno));
-    m_path.clear();
-  }
-
- private:
-  std::filesystem::path m_path;
-};
+// A disk filled by images would leave no room for anything else; the run stops before.
+void checkFreeSpace(const std::filesystem::path& folder, std::uint64_t reserve,
+                    const std::string& name) {
+  std::error_code error;
+  const std::filesystem::space_info space = std::filesystem::space(folder, error);
+  if (error || space.available >= reserve) return;  // an unreadable folder fails at the file
+  throw ExportError("only " + mebibytes(space.available) + " free on the file system of " +
+                    forMessage(folder.string(), 1000) + ", less than the " + mebibytes(reserve) +
+                    " kept free: the export stops before image " + forMessage(name));
+}
 
 }  // namespace
 
@@ -67,18 +60,13 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
   std::filesystem::create_directories(imageFolder, ignored);
 
   for (const std::string& url : imageUrls) {
-    const std::filesystem::path target = imageFolder / imageFileName(url);
-    // The body goes to a temporary name first: a file under the image's own name is always
-    // complete.
-    std::filesystem::path partialPath = target;
-    partialPath += ".part";
-    PartialFile partial(partialPath);
-    {
-      File file(partialPath, kImageBufferSize);
-      run.download(url, [&file](std::string_view piece) { file.write(piece); });
-      file.close();
-    }
-    partial.moveTo(target);
+    const std::string name = imageFileName(url);
+    checkFreeSpace(imageFolder, run.settings().freeSpaceReserve, name);
+    // The body goes to a staged file of its own: a file under the image's name is always
+    // complete, and a failed download touches no other file.
+    StagedFile staged(imageFolder, kImageBufferSize);
+    run.download(url, [&staged](std::string_view piece) { staged.write(piece); });
+    staged.commit(imageFolder / name);
     ++run.summary().imagesStored;
     progress.incPos();
   }

@@ -85,14 +85,27 @@ std::size_t findInvalidUtf8(std::string_view text) {
   return pos == text.size() ? std::string_view::npos : pos;
 }
 
+std::string decodeUtf8(std::string&& bytes) {
+  if (findInvalidUtf8(bytes) == std::string_view::npos) return std::move(bytes);
+  return decodeUtf8(std::string_view(bytes));
+}
+
 std::string decodeUtf8(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   std::size_t pos = skipValid(data, 0, size);
   if (pos == size) return std::string(bytes);
 
+  // Sized exactly first: a page of invalid bytes triples, and growing by doubling would take
+  // twice that again.
+  std::size_t decodedSize = size;
+  for (std::size_t at = pos; at < size; at = skipValid(data, at, size)) {
+    const std::size_t length = scanSequence(data + at, size - at).length;
+    decodedSize += kReplacement.size() - length;
+    at += length;
+  }
   std::string text;
-  text.reserve(size + size / 8);
+  text.reserve(decodedSize);
   std::size_t runStart = 0;
   while (pos < size) {
     text.append(bytes.substr(runStart, pos - runStart));

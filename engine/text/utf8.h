@@ -9,6 +9,8 @@ namespace mirebay {
 // Page bodies arrive as bytes in any state; every invalid sequence becomes U+FFFD (one per
 // maximal ill-formed subpart), so the text handed to the matcher is always valid UTF-8.
 std::string decodeUtf8(std::string_view bytes);
+// The same, handing back bytes itself when they are valid, so a large page is not copied.
+std::string decodeUtf8(std::string&& bytes);
 
 // Offset of the first byte that does not begin a well-formed UTF-8 sequence, or
 // std::string_view::npos when the whole text is valid.

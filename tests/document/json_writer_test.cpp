@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/export_error.h"
+#include "small_file_system.h"
 #include "temp_dir.h"
 #include "test_text.h"
 
@@ -285,26 +286,75 @@ TEST_F(DocumentTest, ClosingEndsEveryOpenContainerWithTheLayout) {
   }
 }
 
-TEST_F(DocumentTest, CloseReportsAFullDiskTheDestructorDoesNot) {
-  {
-    File file("/dev/full", 4096);
-    JsonWriter writer(file);
-    writer.writeStartObject();
-    EXPECT_THROW(writer.close(), ExportError);
-    EXPECT_FALSE(file.isOpen());
+// The writer's calls for a document of entries of many sizes, so that a disk filling up stops it
+// in names, small values, large values and brackets alike.
+struct Call {
+  std::function<void(JsonWriter&)> run;
+  bool isName = false;
+};
+
+std::vector<Call> entryCalls() {
+  std::vector<Call> calls;
+  auto name = [&](const char* text) {
+    calls.push_back({[text](JsonWriter& w) { w.writePropertyName(text); }, true});
+  };
+  auto value = [&](const std::string& text) {
+    calls.push_back({[text](JsonWriter& w) { w.writeValue(text); }});
+  };
+  calls.push_back({[](JsonWriter& w) { w.writeStartObject(); }});
+  name("entries");
+  calls.push_back({[](JsonWriter& w) { w.writeStartArray(); }});
+  for (int i = 0; i < 40; ++i) {
+    calls.push_back({[](JsonWriter& w) { w.writeStartObject(); }});
+    name("subject");
+    value("日記 " + std::to_string(i));
+    name("body");
+    value(
+        std::string(static_cast<std::size_t>(i * i * 37 % 9000), static_cast<char>('a' + i % 26)));
+    name("images");
+    calls.push_back({[](JsonWriter& w) { w.writeStartArray(); }});
+    value("a.jpg");
+    calls.push_back({[](JsonWriter& w) { w.writeEndArray(); }});
+    calls.push_back({[](JsonWriter& w) { w.writeEndObject(); }});
   }
-  {
-    File file("/dev/full", 0);
-    JsonWriter writer(file);
-    EXPECT_THROW(writer.writeStartObject(), ExportError);
+  return calls;
+}
+
+TEST(JsonWriterOnAFullDisk, EndsWithTheLastCompleteValueAndReportsTheFirstError) {
+  const std::vector<Call> calls = entryCalls();
+  int failures = 0;
+  for (std::size_t left : {0u, 1u, 4096u, 9000u, 20000u, 40000u, 60000u, 90000u}) {
+    SCOPED_TRACE(left);
+    test::SmallFileSystem disk(128 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    disk.fill(left);
+    const auto path = disk.path() / "tavsns_20120506_213005.txt";
+    std::size_t done = 0;
+    std::string error;
+    {
+      File file(path, 0);
+      JsonWriter writer(file);
+      error = test::errorOf([&] {
+        for (; done < calls.size(); ++done) calls[done].run(writer);
+        writer.close();
+      });
+    }
+    if (done == calls.size()) continue;  // it all fitted: errorOf has failed the test already
+    ++failures;
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    // The same document up to the last complete value: without the failed call, and without a
+    // property name whose value failed.
+    const std::size_t complete = done > 0 && calls[done - 1].isName ? done - 1 : done;
+    TempDir dir;
+    {
+      File file(dir.path() / "expected.txt", 0);
+      JsonWriter writer(file);
+      for (std::size_t i = 0; i < complete; ++i) calls[i].run(writer);
+      writer.close();
+    }
+    EXPECT_EQ(readFileBytes(path), readFileBytes(dir.path() / "expected.txt"));
   }
-  {
-    File file("/dev/full", 4096);
-    auto writer = std::make_unique<JsonWriter>(file);
-    writer->writeStartObject();
-    EXPECT_NO_THROW(writer.reset());
-    EXPECT_FALSE(file.isOpen());
-  }
+  EXPECT_GE(failures, 6);
 }
 
 TEST_F(DocumentTest, CallsOutOfOrderAreRefused) {

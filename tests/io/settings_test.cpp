@@ -70,3 +70,50 @@ TEST(Settings, HostOfAURL) {
   EXPECT_EQ(urlHost("http://127.0.0.1:8080/sns/?a=b"), "127.0.0.1");
   EXPECT_EQ(urlHost("https://u:p@host.example:1/x"), "host.example");
 }
+
+// Checked in one pass: a value of any length is refused with its message, never a crash.
+TEST(Settings, OverLongBaseURLIsRefused) {
+  for (const std::string& url :
+       {"https://sns.example.org/" + std::string(30000, 'a') + "/", std::string(26000, '/'),
+        "https://" + std::string(2041, 'h') + "/s/"}) {
+    const std::string message = errorOf([&] { checkSnsBaseUrl(url); });
+    EXPECT_TRUE(contains(
+        message, "is " + std::to_string(url.size()) + " bytes long, more than the 2048 accepted"))
+        << message;
+    EXPECT_LT(message.size(), 300u);
+  }
+  EXPECT_NO_THROW(checkSnsBaseUrl("https://" + std::string(2037, 'h') + "/s/"));  // 2048 bytes
+}
+
+TEST(Settings, LimitsFromTheEnvironment) {
+  const Settings defaults = loadSettings();
+  EXPECT_EQ(defaults.maxPageBytes, 64u << 20);
+  EXPECT_EQ(defaults.maxImageBytes, 2048u << 20);
+  EXPECT_EQ(defaults.freeSpaceReserve, 256u << 20);
+
+  setenv("MIREBAY_MAX_PAGE_MIB", "8", 1);
+  setenv("MIREBAY_MAX_IMAGE_MIB", "100", 1);
+  setenv("MIREBAY_FREE_SPACE_RESERVE_MIB", "0", 1);
+  const Settings set = loadSettings();
+  EXPECT_EQ(set.maxPageBytes, 8u << 20);
+  EXPECT_EQ(set.maxImageBytes, 100u << 20);
+  EXPECT_EQ(set.freeSpaceReserve, 0u);
+
+  const std::pair<const char*, const char*> wrong[] = {
+      {"MIREBAY_MAX_PAGE_MIB", "0"},
+      {"MIREBAY_MAX_PAGE_MIB", "-1"},
+      {"MIREBAY_MAX_IMAGE_MIB", "2G"},
+      {"MIREBAY_MAX_IMAGE_MIB", " 5"},
+      {"MIREBAY_FREE_SPACE_RESERVE_MIB", "99999999999999999999"},
+  };
+  for (const auto& [name, value] : wrong) {
+    setenv(name, value, 1);
+    EXPECT_TRUE(contains(errorOf([] { loadSettings(); }),
+                         std::string(name) + " \"" + value + "\" is not a whole number of MiB"))
+        << name << "=" << value;
+    unsetenv(name);
+  }
+  unsetenv("MIREBAY_MAX_PAGE_MIB");
+  unsetenv("MIREBAY_MAX_IMAGE_MIB");
+  unsetenv("MIREBAY_FREE_SPACE_RESERVE_MIB");
+}

@@ -83,3 +83,23 @@ TEST(IsUnderBase, ComparesAsABrowserNormalisesUrls) {
   EXPECT_TRUE(isUnderBase("http://127.0.0.1:80/%E4%BC%9A/x", "http://127.0.0.1/会/"));
   EXPECT_TRUE(isUnderBase("http://localhost:8080/sns/a", "http://LOCALHOST:8080/sns/"));
 }
+
+TEST(EncodeUrlForRequest, EncodesWhatABrowserEncodes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://sns.example.org/sns/?m=pc&a=x&id=7", "https://sns.example.org/sns/?m=pc&a=x&id=7"},
+      {"https://h/sns/a b.php?filename=x y.jpg&m=pc",
+       "https://h/sns/a%20b.php?filename=x%20y.jpg&m=pc"},
+      {"https://h/日記?q=写真", "https://h/%E6%97%A5%E8%A8%98?q=%E5%86%99%E7%9C%9F"},
+      // Quotes and angle brackets anywhere; backquote and braces in the path, ' in the query.
+      {"https://h/a\"<>`{}'?b\"<>`{}'", "https://h/a%22%3C%3E%60%7B%7D'?b%22%3C%3E`{}%27"},
+      {"https://h/p?a=\x1B[0m\r\n\t\x7F", "https://h/p?a=%1B[0m%0D%0A%09%7F"},
+      // "%" stays, so an encoded URL does not change; the fragment is not sent.
+      {"https://h/a%20b?c=%41%zz#part two", "https://h/a%20b?c=%41%zz"},
+      {"https://h", "https://h"},
+      {"https://h?x y", "https://h?x%20y"},
+  };
+  for (const auto& [url, expected] : cases) {
+    EXPECT_EQ(encodeUrlForRequest(url), expected) << url;
+    EXPECT_EQ(encodeUrlForRequest(expected), expected) << expected;
+  }
+}

@@ -182,3 +182,42 @@ TEST(ParseAlbumLinks, EveryDetailLinkResolvedAgainstTheBase) {
                 "https://sns.example.org/sns/?m=pc&a=page_fh_album&target_c_album_id=3"}));
   EXPECT_TRUE(parseAlbumLinks(kBaseUrl, AlbumPage{}.text()).empty());
 }
+
+// A single line of near-miss picture links (the caption paragraph never follows) gives nothing,
+// without an engine limit; a picture after them is still found.
+TEST(ParseAlbumPictures, ALongLineOfNearMisses) {
+  std::string line;
+  for (int i = 0; i < 1000; ++i) {
+    line += "<p class=\"photo\"><a href=\"./?m=pc&amp;a=page_fh_album_image_show&amp;id=" +
+            std::to_string(i) + "\"><img src=\"./img.php?filename=a_" + std::to_string(i) +
+            ".jpg\" alt=\"\" /></a><br /><a href=\"./?id=" + std::to_string(i) +
+            "\">写真を編集</a></p>";
+  }
+  ASSERT_GT(line.size(), 150000u);
+  std::string fragments;
+  while (fragments.size() < 65536)
+    fragments += "<a href=\"x?a=page_fh_album_image_show\"><img src=\"y\" alt=\"\" /></a><br />";
+  for (const std::string& text : {line, fragments}) {
+    EXPECT_TRUE(parseAlbumPictures(kBaseUrl, text).empty());
+    const std::vector<AlbumPicture> pictures = parseAlbumPictures(
+        kBaseUrl, text + "\n" + pictureLines("9", "./img.php?filename=last.jpg&amp;m=pc", "最後"));
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].url, "https://sns.example.org/sns/img.php?filename=last.jpg&m=pc");
+    EXPECT_EQ(pictures[0].description, "最後");
+  }
+}
+
+TEST(ParseAlbumLinks, AMegabyteLineOfOtherLinks) {
+  std::string line;
+  for (int i = 0; line.size() < (1 << 20); ++i)
+    line += "<a href=\"./?m=pc&amp;a=page_f_home&amp;id=" + std::to_string(i) + "\">メンバー</a> ";
+  EXPECT_TRUE(parseAlbumLinks(kBaseUrl, line).empty());
+  // One match, from the line's first "<a" on, as the album link pattern reads such a line.
+  const std::vector<std::string> links = parseAlbumLinks(
+      kBaseUrl, line +
+                    "<a href=\"./?m=pc&amp;a=page_fh_album&amp;id=3\"><img src=\"c.jpg\" "
+                    "alt=\"詳細を見る\" /></a>");
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].rfind("https://sns.example.org/sns/?m=pc&a=page_f_home&id=0\">", 0), 0u);
+  EXPECT_TRUE(links[0].ends_with("<a href=\"./?m=pc&a=page_fh_album&id=3"));
+}

@@ -342,3 +342,43 @@ TEST(ParseDiaryComments, InvalidCommentDateIsAnError) {
   EXPECT_PRED2(contains, error, "diary comment page " + kCommentUrl + ": ");
   EXPECT_PRED2(contains, error, "13");
 }
+
+namespace {
+
+// A comment as the site shows one without its text paragraph (a deleted comment).
+std::string commentWithoutText(const std::string& time, const std::string& name) {
+  std::string block = commentBlock(time, name, "", "");
+  block.erase(block.find("<p class=\"text\"></p>\n"), 22);
+  return block;
+}
+
+}  // namespace
+
+// No comment of the pattern's shape starts at such comments: they give nothing, without an
+// engine limit, and a comment after them is read as the comment pattern reads it.
+TEST(ParseDiaryComments, CommentsWithoutTheirTextBlock) {
+  std::string deleted;
+  for (int i = 1; i <= 6; ++i)
+    deleted += commentWithoutText("2012年<br />5月" + std::to_string(i) + "日<br />9:05", "削除");
+  EXPECT_TRUE(parseDiaryComments(kCommentUrl, commentPage("", deleted)).empty());
+
+  const std::vector<DiaryComment> comments = parseDiaryComments(
+      kCommentUrl,
+      commentPage("", deleted + commentBlock("2012年<br />6月1日<br />10:00", "山田", "", "最後")));
+  ASSERT_EQ(comments.size(), 1u);
+  EXPECT_EQ(comments[0].date, (DateTime{2012, 5, 1, 9, 5}));
+  EXPECT_EQ(comments[0].name, "削除");
+  EXPECT_EQ(comments[0].body, "最後");
+}
+
+TEST(ParseDiaryComments, AMegabyteOfUnterminatedCommentHeaders) {
+  std::string headers;
+  while (headers.size() < (1 << 20)) headers += "<dl>\n<dt>1年<br />1月1日<br />1:1<br />";
+  EXPECT_TRUE(parseDiaryComments(kCommentUrl, commentPage("", headers)).empty());
+  const std::vector<DiaryComment> comments = parseDiaryComments(
+      kCommentUrl,
+      commentPage("",
+                  commentBlock("2012年<br />5月6日<br />9:05", "山田", "", "一つ目") + headers));
+  ASSERT_EQ(comments.size(), 1u);
+  EXPECT_EQ(comments[0].body, "一つ目");
+}

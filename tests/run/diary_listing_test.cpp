@@ -101,7 +101,7 @@ TEST_F(RunListing, LinksHaveEveryAmpEntityReplacedAndResolveAgainstTheirPage) {
 
 TEST_F(RunListing, ErrorStatusAndGzipPagesAreParsedLikeAnyOther) {
   sns.setGzipPage(kDiaryList, diaryListPage({monthHref(1)}));
-  sns.setPage(monthTarget(1, 1), monthPage({editHref(1)}), 500);
+  sns.setPage(monthTarget(1, 1), monthPage({editHref(1)}), 403);
   sns.setPage(monthTarget(1, 2), monthPage({}), 404);
   scriptEntry(1, "from an error page");
   run();

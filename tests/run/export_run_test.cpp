@@ -1,11 +1,16 @@
-// A run tells a signed-out session from an empty account: the site answers a page of the SNS
-// with its sign-in form or sends it away from the SNS.
+// A whole run against sessions that are signed out, broken, slow and hostile servers and a full
+// disk: it ends with a clear error, and what it wrote stays a well-formed document.
 #include "run/export_run.h"
 
+#include <httplib.h>
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "model/export_error.h"
 #include "run_fixture.h"
+#include "small_file_system.h"
 #include "test_text.h"
 
 using namespace mirebay;
@@ -77,4 +82,195 @@ TEST_F(SignedOutRun, AnAccountWithoutDiaryAndAlbumsStillCompletes) {
   run();
   EXPECT_TRUE(completed);
   EXPECT_EQ(documentText(), "{\r\n  \"entries\": [],\r\n  \"albums\": []\r\n}");
+}
+
+namespace {
+
+const std::string kMonth = "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1";
+const std::string kAlbumList = "/sns/?m=pc&a=page_fh_album_list&page=1";
+
+std::string editTarget(int id) {
+  return "/sns/?m=pc&a=page_h_diary_edit&id=" + std::to_string(id);
+}
+std::string commentTarget(int id) {
+  return "/sns/?m=pc&a=page_fh_diary&id=" + std::to_string(id) + "&order=asc&page=1";
+}
+
+class RunHostile : public RunFixture {
+ protected:
+  ScopedTimeZone zone{"Asia/Tokyo"};
+
+  // Entries 1..count in one month, each with one image, and one album with one picture.
+  void scriptSite(int count, const std::string& body = "body") {
+    sns.setPage(kDiaryList, diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+    std::vector<std::string> links;
+    for (int id = 1; id <= count; ++id) {
+      const std::string n = std::to_string(id);
+      links.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" + n);
+      sns.setPage(editTarget(id),
+                  editPage({.subject = "日記 " + n,
+                            .body = body,
+                            .imageLinks = {"./img.php?filename=d" + n + ".jpg&amp;m=pc"}}));
+      sns.setPage("/sns/?m=pc&a=page_fh_diary&id=" + n, viewPage("2012年<br />5月6日<br />21:30"));
+      sns.setPage(commentTarget(id), commentPage({{.body = "comment " + n}}));
+      sns.setPage("/sns/img.php?filename=d" + n + ".jpg&m=pc", "image " + n, 200, "image/jpeg");
+    }
+    sns.setPage(kMonth, monthPage(links));
+    sns.setPage(kAlbumList, albumListPage({"./?m=pc&amp;a=page_fh_album&amp;id=1"}));
+    sns.setPage("/sns/?m=pc&a=page_fh_album&id=1",
+                albumPage({.pictures = {{"./img.php?filename=p1.jpg&amp;m=pc", "p"}}}));
+    sns.setPage("/sns/img.php?filename=p1.jpg&m=pc", "picture", 200, "image/jpeg");
+  }
+  std::string runExpectingError() {
+    return errorOf([this] { run(); });
+  }
+  // The document, which must parse as JSON.
+  nlohmann::json document() const { return nlohmann::json::parse(documentText()); }
+};
+
+}  // namespace
+
+// A server error is no page: wherever it comes, the run ends there instead of taking it for a
+// page without links, comments or albums.
+TEST_F(RunHostile, AServerErrorEndsTheRunWhereverItComes) {
+  struct Case {
+    std::string target;
+    std::size_t entries;  // written before the failure
+    bool albumsKey;
+  };
+  const Case cases[] = {
+      {kMonth, 0, false},  // before the document: no file at all
+      {commentTarget(2), 1, false},
+      {kAlbumList, 3, false},
+      {"/sns/img.php?filename=d2.jpg&m=pc", 3, false},
+      {"/sns/img.php?filename=p1.jpg&m=pc", 3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    TempDir folder;
+    tune = [&](RunSettings& settings) { settings.outputFolder = folder.path(); };
+    completed = false;
+    scriptSite(3);
+    sns.setPage(c.target, "<html><body>503 Service Unavailable</body></html>", 503);
+    const std::string message = runExpectingError();
+    EXPECT_EQ(message, "GET " + sns.origin() + c.target +
+                           " failed: the server answered with status 503 (a server error)");
+    EXPECT_FALSE(completed);
+    std::vector<std::filesystem::path> documents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (entry.path().extension() == ".txt") documents.push_back(entry.path());
+    if (c.target == kMonth) {
+      EXPECT_TRUE(documents.empty());
+      continue;
+    }
+    ASSERT_EQ(documents.size(), 1u);
+    const nlohmann::json json = nlohmann::json::parse(readFileBytes(documents.front()));
+    EXPECT_EQ(json["entries"].size(), c.entries);
+    EXPECT_EQ(json.contains("albums"), c.albumsKey);
+  }
+}
+
+TEST_F(RunHostile, AFullDiskLeavesAWellFormedDocument) {
+  SmallFileSystem disk(256 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  tune = [&](RunSettings& settings) {
+    settings.outputFolder = disk.path();
+    settings.freeSpaceReserve = 0;
+  };
+  scriptSite(8, std::string(40000, 'x') + "日記");
+  const std::string message = runExpectingError();
+  EXPECT_NE(message.find("cannot write " + disk.path().string() + "/tavsns_"), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+  std::filesystem::path path;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+    if (entry.path().extension() == ".txt") path = entry.path();
+  const nlohmann::json json = nlohmann::json::parse(readFileBytes(path));
+  ASSERT_TRUE(json["entries"].is_array());
+  EXPECT_GE(json["entries"].size(), 2u);
+  EXPECT_LT(json["entries"].size(), 8u);
+  // The entry being written when the disk filled ends with its last complete value.
+  const nlohmann::json& entries = json["entries"];
+  for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+    EXPECT_TRUE(entries[i].at("body") == std::string(40000, 'x') + "日記");
+  EXPECT_EQ(entries.back().at("subject"), "日記 " + std::to_string(entries.size()));
+}
+
+TEST_F(RunHostile, PagesBeyondTheLimitOrSilentServersEndTheRun) {
+  using namespace std::chrono_literals;
+  tune = [](RunSettings& settings) {
+    settings.maxPageBytes = 1 << 20;
+    settings.waitLimit = 1s;
+  };
+  scriptSite(1);
+  sns.setEndless(kMonth, std::string(65536, 'a'));
+  EXPECT_EQ(runExpectingError(),
+            "GET " + sns.origin() + kMonth + " failed: the page is larger than its limit of 1 MiB");
+
+  scriptSite(1);
+  sns.setHandler(commentTarget(1), [](const httplib::Request&, httplib::Response& response) {
+    std::this_thread::sleep_for(3s);
+    response.set_content("late", "text/html");
+  });
+  EXPECT_EQ(runExpectingError(),
+            "GET " + sns.origin() + commentTarget(1) + " failed: no data from the server for 1 s");
+}
+
+TEST_F(RunHostile, EveryRequestCarriesTheUserAgentGiven) {
+  tune = [](RunSettings& settings) { settings.userAgent = "mirebay-exporter/9 (test)"; };
+  scriptSite(1);
+  run();
+  ASSERT_FALSE(sns.requests().empty());
+  for (const auto& request : sns.requests())
+    EXPECT_EQ(request.userAgent, "mirebay-exporter/9 (test)");
+}
+
+// Links are requested as a browser would send them, and their text reaches an error line with
+// its control characters escaped.
+TEST_F(RunHostile, LinksWithSpacesAndControlCharacters) {
+  scriptSite(1);
+  sns.setPage(kMonth, monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1 x"}));
+  sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=1%20x",
+              editPage({.imageLinks = {"./img.php?filename=a b.jpg&amp;m=pc"}}));
+  sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1%20x", viewPage("2012年<br />5月6日<br />21:30"));
+  sns.setPage("/sns/img.php?filename=a%20b.jpg&m=pc", "spaced", 200, "image/jpeg");
+  run();
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(document()["entries"][0]["images"][0], "a b.jpg");
+  EXPECT_EQ(readFileBytes(imageFolder() / "a b.jpg"), "spaced");
+
+  // A comment's photo link may span lines.
+  sns.setPage(kMonth, monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1"}));
+  sns.setPage(
+      commentTarget(1),
+      commentPage(
+          {{.photoLinks = {"./img.php?filename=\x1B[2J\r\nerror: forged/x.jpg&amp;m=pc"}}}));
+  const std::string message = runExpectingError();
+  EXPECT_NE(message.find("filename=\\x1B[2J\\x0D\\x0Aerror: forged/x.jpg&m=pc"), std::string::npos)
+      << message;
+  for (unsigned char c : message) EXPECT_GE(c, 0x20);
+}
+
+// Only a regular file is written under the document's name: a link is not followed, a FIFO does
+// not hold the run.
+TEST_F(RunHostile, ALinkOrFifoUnderTheDocumentNameEndsTheRun) {
+  const std::filesystem::path outside = output.path() / "outside.txt";
+  writeFileBytes(outside, "not ours");
+  const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+      {"a symbolic link",
+       [&](const auto& path) { std::filesystem::create_symlink(outside, path); }},
+      {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+  };
+  for (const auto& [what, plant] : cases) {
+    SCOPED_TRACE(what);
+    TempDir folder;
+    for (const std::string& stamp : stampsAroundNow())
+      plant(folder.path() / ("tavsns_" + stamp + ".txt"));
+    tune = [&](RunSettings& settings) { settings.outputFolder = folder.path(); };
+    scriptSite(1);
+    const std::string message = runExpectingError();
+    EXPECT_NE(message.find(std::string(": ") + what + " is in the way"), std::string::npos)
+        << message;
+  }
+  EXPECT_EQ(readFileBytes(outside), "not ours");
 }

@@ -1,3 +1,7 @@
+#include <sys/stat.h>
+
+#include <functional>
+
 #include "model/export_error.h"
 #include "run/export_run.h"
 #include "run_fixture.h"
@@ -141,4 +145,115 @@ TEST_F(RunImages, AnEarlierFileOfTheSameNameIsOnlyReplacedByACompleteBody) {
   runExpectingError();
   EXPECT_EQ(storedFiles(), (std::vector<std::string>{"x.jpg"}));
   EXPECT_EQ(stored("x.jpg"), "complete");
+}
+
+// Staged downloads have names of their own: no name the site gives collides with them, a long
+// name still fits, and nothing staged is left behind.
+TEST_F(RunImages, EveryNameIsStoredWhateverItEndsWith) {
+  const std::string longName = std::string(251, 'n') + ".jpg";  // 255 bytes, the most allowed
+  scriptEntryWithImages({"./img.php?filename=x.jpg.part&m=pc", "./img.php?filename=x.jpg&m=pc",
+                         "./img.php?filename=" + longName + "&m=pc"});
+  image("/sns/img.php?filename=x.jpg.part&m=pc", "the .part image");
+  image("/sns/img.php?filename=x.jpg&m=pc", "the image");
+  image("/sns/img.php?filename=" + longName + "&m=pc", "long");
+  run();
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{longName, "x.jpg", "x.jpg.part"}));
+  EXPECT_EQ(stored("x.jpg.part"), "the .part image");
+  EXPECT_EQ(stored("x.jpg"), "the image");
+  EXPECT_EQ(stored(longName), "long");
+}
+
+// What is no image (a server error, too large a body) ends the run and leaves no file under its
+// name; the files stored before stay, whatever their names.
+TEST_F(RunImages, WhatIsNoImageEndsTheRunAndTouchesNoStoredFile) {
+  struct Case {
+    std::function<void(FakeSns&, const std::string&)> serve;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {[](FakeSns& site, const std::string& target) {
+         site.setPage(target, "<html>busy</html>", 503);
+       },
+       "the server answered with status 503"},
+      {[](FakeSns& site, const std::string& target) {
+         site.setPage(target, "<html>slow down</html>", 429);
+       },
+       "the server answered with status 429"},
+      {[](FakeSns& site, const std::string& target) {
+         site.setEndless(target, std::string(65536, 'e'), "image/jpeg");
+       },
+       "the image is larger than its limit of 1 MiB"},
+      {[](FakeSns& site, const std::string& target) {
+         site.setGzipPage(target, std::string(64 << 20, '\0'));
+       },
+       "the image is larger than its limit of 1 MiB"},
+      {[](FakeSns& site, const std::string& target) { site.setDropped(target, "part", 1000); },
+       "GET "},
+  };
+  tune = [](RunSettings& settings) { settings.maxImageBytes = 1 << 20; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    TempDir folder;
+    scriptEntryWithImages({"./img.php?filename=x.jpg.part&m=pc", "./img.php?filename=x.jpg&m=pc"});
+    image("/sns/img.php?filename=x.jpg.part&m=pc", "stored before");
+    c.serve(sns, "/sns/img.php?filename=x.jpg&m=pc");
+    RunSettings settings = this->settings();
+    settings.outputFolder = folder.path();
+    const std::string message = errorOf([&] { runExport(settings, {}, [](int, int) {}, {}); });
+    EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    EXPECT_NE(message.find("/sns/img.php?filename=x.jpg&m=pc"), std::string::npos) << message;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+      if (entry.is_regular_file() && entry.path().extension() != ".txt")
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, (std::vector<std::string>{"x.jpg.part"}));
+  }
+}
+
+TEST_F(RunImages, TooLittleFreeSpaceStopsBeforeTheImage) {
+  scriptEntryWithImages({"./img.php?filename=a.jpg&m=pc"});
+  image("/sns/img.php?filename=a.jpg&m=pc", "a");
+  tune = [](RunSettings& settings) { settings.freeSpaceReserve = std::uint64_t{1} << 60; };
+  const std::string message = runExpectingError();
+  EXPECT_NE(message.find("less than the 1099511627776 MiB kept free: the export stops before image "
+                         "a.jpg"),
+            std::string::npos)
+      << message;
+  EXPECT_TRUE(imageRequests().empty());
+  EXPECT_TRUE(storedFiles().empty());
+}
+
+// A link or a FIFO under an image's name is an error; nothing is followed or replaced.
+TEST_F(RunImages, ALinkOrFifoUnderAnImageNameStaysAndEndsTheRun) {
+  const std::filesystem::path outside = output.path() / "outside.jpg";
+  writeFileBytes(outside, "not ours");
+  const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+      {"link", [&](const auto& path) { std::filesystem::create_symlink(outside, path); }},
+      {"fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+  };
+  for (const auto& [kind, plant] : cases) {
+    SCOPED_TRACE(kind);
+    TempDir folder;
+    for (const std::string& stamp : stampsAroundNow()) {
+      std::filesystem::create_directory(folder.path() / stamp);
+      plant(folder.path() / stamp / "x.jpg");
+    }
+    scriptEntryWithImages({"./img.php?filename=x.jpg&m=pc"});
+    image("/sns/img.php?filename=x.jpg&m=pc", "new body");
+    RunSettings settings = this->settings();
+    settings.outputFolder = folder.path();
+    const std::string message = errorOf([&] { runExport(settings, {}, [](int, int) {}, {}); });
+    EXPECT_NE(message.find("x.jpg: something other than a regular file is in the way"),
+              std::string::npos)
+        << message;
+    for (const std::string& stamp : stampsAroundNow()) {
+      const auto status = std::filesystem::symlink_status(folder.path() / stamp / "x.jpg");
+      EXPECT_TRUE(std::filesystem::is_symlink(status) || std::filesystem::is_fifo(status));
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / stamp),
+                              std::filesystem::directory_iterator()),
+                1);
+    }
+  }
+  EXPECT_EQ(readFileBytes(outside), "not ours");
 }

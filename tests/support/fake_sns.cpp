@@ -8,8 +8,6 @@
 
 namespace mirebay::test {
 
-namespace {
-
 std::string gzip(const std::string& data) {
   z_stream stream{};
   if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -26,8 +24,6 @@ std::string gzip(const std::string& data) {
   return out;
 }
 
-}  // namespace
-
 struct FakeSns::Impl {
   httplib::Server server;
   std::thread thread;
@@ -42,8 +38,9 @@ FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
     Handler handler;
     {
       std::lock_guard lock(m_impl->mutex);
-      m_impl->log.push_back({request.target, request.get_header_value("Host"),
-                             request.get_header_value("Cookie"), std::chrono::steady_clock::now()});
+      m_impl->log.push_back(
+          {request.target, request.get_header_value("Host"), request.get_header_value("Cookie"),
+           request.get_header_value("User-Agent"), std::chrono::steady_clock::now()});
       auto found = m_impl->handlers.find(request.target);
       if (found != m_impl->handlers.end()) handler = found->second;
     }
@@ -121,6 +118,16 @@ void FakeSns::setDropped(const std::string& target, const std::string& partialBo
           }
           return false;  // drops the connection before the declared length
         });
+  });
+}
+
+void FakeSns::setEndless(const std::string& target, const std::string& chunk,
+                         const std::string& contentType) {
+  setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(contentType,
+                                          [chunk](std::size_t, httplib::DataSink& sink) {
+                                            return sink.write(chunk.data(), chunk.size());
+                                          });
   });
 }
 

@@ -23,9 +23,10 @@ class FakeSns {
   using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   struct Request {
-    std::string target;  // path and query as sent
-    std::string host;    // the Host header
-    std::string cookie;  // the Cookie header, "" when none
+    std::string target;     // path and query as sent
+    std::string host;       // the Host header
+    std::string cookie;     // the Cookie header, "" when none
+    std::string userAgent;  // the User-Agent header, "" when none
     std::chrono::steady_clock::time_point time;
   };
 
@@ -52,6 +53,10 @@ class FakeSns {
   void setDropped(const std::string& target, const std::string& partialBody,
                   std::size_t declaredLength);
 
+  // Sends an endless body, chunk after chunk, until the client goes away.
+  void setEndless(const std::string& target, const std::string& chunk,
+                  const std::string& contentType = "text/html; charset=UTF-8");
+
   std::vector<Request> requests() const;
   std::vector<std::string> requestTargets() const;
   void clearRequests();
@@ -61,5 +66,8 @@ class FakeSns {
   std::unique_ptr<Impl> m_impl;
   int m_port = 0;
 };
+
+// data in the gzip format, as a server sends it with Content-Encoding: gzip.
+std::string gzip(const std::string& data);
 
 }  // namespace mirebay::test

@@ -1,5 +1,7 @@
 #include "run_fixture.h"
 
+#include <time.h>
+
 #include <stdexcept>
 
 #include "run/export_run.h"
@@ -10,6 +12,12 @@ std::string RunFixture::target(const std::string& url) const {
   const std::string origin = sns.origin();
   if (url.rfind(origin, 0) != 0) throw std::runtime_error("not on the fake site: " + url);
   return url.substr(origin.size());
+}
+
+RunSettings RunFixture::settings() const {
+  RunSettings settings{base(), output.path(), pause};
+  if (tune) tune(settings);
+  return settings;
 }
 
 void RunFixture::scriptEmptySite() {
@@ -51,6 +59,19 @@ std::string RunFixture::documentText() const {
 std::filesystem::path RunFixture::imageFolder() const {
   std::string name = documentPath().stem().string();  // tavsns_<stamp>
   return output.path() / name.substr(7);
+}
+
+std::vector<std::string> stampsAroundNow() {
+  std::vector<std::string> stamps;
+  const time_t now = time(nullptr);
+  for (time_t t = now - 2; t <= now + 8; ++t) {
+    tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+    stamps.emplace_back(stamp);
+  }
+  return stamps;
 }
 
 }  // namespace mirebay::test

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,13 @@ class RunFixture : public ::testing::Test {
   std::vector<std::pair<int, int>> reports;
   bool completed = false;
   std::chrono::milliseconds pause{1};
+  // Changes the settings of the runs below (limits, wait limit, User-Agent).
+  std::function<void(RunSettings&)> tune;
 
   std::string base() const { return sns.baseUrl(); }
   // The request target of a URL on the fake site.
   std::string target(const std::string& url) const;
-  RunSettings settings() const { return {base(), output.path(), pause}; }
+  RunSettings settings() const;
 
   // Scripts an empty diary list and album list; tests add what they need on top.
   void scriptEmptySite();
@@ -38,5 +41,9 @@ class RunFixture : public ::testing::Test {
   std::string documentText() const;
   std::filesystem::path imageFolder() const;
 };
+
+// The stamps a run started now may take, a few seconds either way, for planting files under
+// the names of its outputs.
+std::vector<std::string> stampsAroundNow();
 
 }  // namespace mirebay::test
