@@ -1,6 +1,6 @@
-// Time per page of the diary extractors on realistic pages, with PCRE2's JIT and without it.
-// The JIT switch holds for a whole process, so the run re-executes itself once with
-// MIREBAY_PCRE2_NO_JIT=1 for the second set of figures.
+// Time per page of the diary extractors on realistic pages, and of the extractors on pages of
+// hostile shapes, with PCRE2's JIT and without it. The JIT switch holds for a whole process, so
+// the run re-executes itself once with MIREBAY_PCRE2_NO_JIT=1 for the second set of figures.
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "model/records.h"
+#include "pages/album_pages.h"
+#include "pages/diary_list_pages.h"
 #include "pages/diary_pages.h"
 #include "text/pattern.h"
 
@@ -193,6 +195,72 @@ void measureComments(const char* name, const std::string& page, std::size_t expe
   print(name, page.size(), times);
 }
 
+// A comment as the site shows one without its text paragraph (a deleted comment).
+std::string commentWithoutText(int i) {
+  return "<dl>\n<dt>2012年<br />5月" + number(i % 28 + 1) + "日<br />" + number(i % 24) +
+         ":10<br /></dt>\n<dd>\n<div class=\"title\">\n<p class=\"heading\"><input "
+         "type=\"checkbox\" "
+         "name=\"target_c_diary_comment_id[]\" value=\"" +
+         number(i) +
+         "\" />\n<a href=\"./?m=pc&amp;a=page_f_home&amp;target_c_member_id=" + number(i) +
+         "\">メンバー" + number(i) +
+         "</a> さん\n</p>\n</div>\n<div class=\"body\">\n</div>\n</dd>\n</dl>\n";
+}
+
+std::string commentSection(const std::string& comments) {
+  return "<html>\n<body>\n<script type=\"text/javascript\" src=\"./js/comment.js\"></script>\n"
+         "<form action=\"./?m=pc&amp;a=page_fh_delete_comment\" method=\"post\">\n" +
+         comments + "</form>\n</body>\n</html>\n";
+}
+
+template <typename Extract>
+void measureHostile(const char* name, const std::string& page, std::size_t expected,
+                    const Extract& extract) {
+  std::size_t found = 0;
+  const Times times = medianTimes([&] { found = extract(page); });
+  check(found == expected, std::string(name) + ": " + std::to_string(found) + " found");
+  print(name, page.size(), times);
+}
+
+void measureHostilePages() {
+  std::string deleted;
+  for (int i = 1; i <= 6; ++i) deleted += commentWithoutText(i);
+  measureHostile(
+      "comments: six without their text block", commentSection(deleted), 0,
+      [](const std::string& page) { return parseDiaryComments(kCommentUrl, page).size(); });
+
+  std::string headers;
+  while (headers.size() < (1 << 20)) headers += "<dl>\n<dt>1年<br />1月1日<br />1:1<br />";
+  measureHostile(
+      "comments: 1 MB of unterminated headers", commentSection(headers), 0,
+      [](const std::string& page) { return parseDiaryComments(kCommentUrl, page).size(); });
+
+  std::string links;
+  int count = 0;
+  for (; links.size() < (1 << 20); ++count)
+    links += "<a href=\"./?m=pc&amp;a=page_h_diary_edit&amp;id=" + number(count) + "\">編集</a> ";
+  measureHostile("edit links: 1 MB single line, all links", links, count,
+                 [](const std::string& page) { return parseEditLinks(kEditUrl, page).size(); });
+  std::string others;
+  while (others.size() < (1 << 20))
+    others += "<a href=\"./?m=pc&amp;a=page_f_home&amp;id=" + number(count++) + "\">メンバー</a> ";
+  measureHostile("album links: 1 MB single line, no album", others, 0, [](const std::string& page) {
+    return parseAlbumLinks("https://sns.example.org/sns/", page).size();
+  });
+
+  std::string nearMisses;
+  for (int i = 0; i < 1000; ++i) {
+    nearMisses += "<a href=\"./?m=pc&amp;a=page_fh_album_image_show&amp;id=" + number(i) +
+                  "\"><img src=\"./img.php?filename=a" + number(i) +
+                  ".jpg\" alt=\"\" /></a><br /><a href=\"./?id=" + number(i) +
+                  "\">写真を編集</a></p>";
+  }
+  measureHostile("pictures: 1,000 near misses on one line", nearMisses, 0,
+                 [](const std::string& page) {
+                   return parseAlbumPictures("https://sns.example.org/sns/", page).size();
+                 });
+}
+
 // Returns whether the JIT was in use.
 bool runMeasurements() {
   const Pattern probe("x", PatternOptions::Default);
@@ -200,6 +268,7 @@ bool runMeasurements() {
   measureEdit("ParseDiaryEdit, 1 MB multi-line, 20 images", editPage(1 << 20, "\n", 20), 20);
   measureEdit("ParseDiaryEdit, 1 MB single line, no image", editPage(1 << 20, "", 0), 0);
   measureComments("ParseDiaryComments, 50 comments", commentPage(50), 50);
+  measureHostilePages();
   std::fflush(stdout);
   return probe.usesJit();
 }

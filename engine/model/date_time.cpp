@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/export_error.h"
+#include "text/message_text.h"
 
 namespace mirebay {
 
@@ -98,10 +99,12 @@ DateTime makeDateTime(std::string_view year, std::string_view month, std::string
   std::array<int, 5> values{};
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (!parseDigits(parts[i].second, values[i])) {
-      throw ExportError(prefix + "invalid date-time " + std::string(year) + "-" +
-                        std::string(month) + "-" + std::string(day) + " " + std::string(hour) +
-                        ":" + std::string(minute) + ": " + parts[i].first + " \"" +
-                        std::string(parts[i].second) + "\" is not a decimal number that fits");
+      // The digits come from a page and may run to any length.
+      auto shown = [](std::string_view digits) { return forMessage(digits, 40); };
+      throw ExportError(prefix + "invalid date-time " + shown(year) + "-" + shown(month) + "-" +
+                        shown(day) + " " + shown(hour) + ":" + shown(minute) + ": " +
+                        parts[i].first + " \"" + shown(parts[i].second) +
+                        "\" is not a decimal number that fits");
     }
   }
   return makeDateTime(values[0], values[1], values[2], values[3], values[4], where);

@@ -1,5 +1,9 @@
 // The headless runner against a whole fake site, with the real 500 ms pacing.
+#include <httplib.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "run_fixture.h"
 
@@ -137,14 +141,13 @@ TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
   EXPECT_NE(result.errors.find("progress 500/500\n"), std::string::npos) << result.errors;
 
   EXPECT_EQ(documentText(), kExpectedDocument);
-  EXPECT_EQ(result.output, "document: " + documentPath().string() +
-                               "\nimages: " + imageFolder().string() +
-                               "\nexported: 2 entries, 1 comments, 1 albums, 2 pictures, "
-                               "5 images stored\narchive: " +
-                               (output.path() / (documentPath().stem().string() + "_archive") /
-                                "index.html")
-                                   .string() +
-                               "\n");
+  EXPECT_EQ(
+      result.output,
+      "document: " + documentPath().string() + "\nimages: " + imageFolder().string() +
+          "\nexported: 2 entries, 1 comments, 1 albums, 2 pictures, "
+          "5 images stored\narchive: " +
+          (output.path() / (documentPath().stem().string() + "_archive") / "index.html").string() +
+          "\n");
   for (const char* name : {"photo1.jpg", "c1.jpg", "cover1.jpg", "pic1.jpg", "pic2.jpg"})
     EXPECT_EQ(readFileBytes(imageFolder() / name), std::string("\xFF\xD8 image ") + name);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(imageFolder()),
@@ -239,4 +242,29 @@ TEST_F(HeadlessRun, SigtermStopsCleanlyWithStatus143) {
   EXPECT_LT(sns.requests().size(), 21u);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path()))
     EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+}
+
+// The one test in real time of the 60-second rule with the program's own settings: a page that
+// stops arriving for 61 s ends the run after a minute of silence, not before.
+TEST_F(HeadlessRun, GivesUpOnAPageSilentForAMinute) {
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
+              diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+  sns.setHandler("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
+                 [](const httplib::Request&, httplib::Response& response) {
+                   // Of a type the fake server sends as it comes, uncompressed.
+                   response.set_chunked_content_provider(
+                       "application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
+                         if (offset > 0) std::this_thread::sleep_for(std::chrono::seconds(61));
+                         return sink.write("<", 1);
+                       });
+                 });
+  const auto start = std::chrono::steady_clock::now();
+  const Result result = runHeadless(output.path(), base(), "PHPSESSID=P");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.errors.find("\nerror: GET " + base() +
+                               "?m=pc&a=page_fh_diary_list&ym=1&page=1 failed: no data from the "
+                               "server for 60 s"),
+            std::string::npos)
+      << result.errors;
 }
