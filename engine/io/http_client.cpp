@@ -3,12 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <charconv>
-#include <exception>
 #include <mutex>
-#include <optional>
 
-#include "io/gzip_decoder.h"
+#include "io/http_transfer.h"
 #include "model/export_error.h"
 #include "model/links.h"
 #include "text/ascii.h"
@@ -41,10 +38,6 @@ void initCurlOnce() {
   });
 }
 
-bool isBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
 // Control characters would split or cut the cookie-file line curl parses (tab, CR, LF, NUL).
 bool holdsControl(std::string_view text) {
   for (unsigned char c : text)
@@ -53,9 +46,7 @@ bool holdsControl(std::string_view text) {
 }
 
 std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
+  return trimmedOf(text, " \t");
 }
 
 // A cookie name for a message, quoted.
@@ -125,222 +116,6 @@ std::vector<StoredCookie> storedCookies(CURL* handle) {
   return cookies;
 }
 
-std::string describeBytes(std::uint64_t bytes) {
-  if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
-  return std::to_string(bytes) + " bytes";
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (isBlank(text.front()) || text.front() == '\r' || text.front() == '\n'))
-    text.remove_prefix(1);
-  while (!text.empty() && (isBlank(text.back()) || text.back() == '\r' || text.back() == '\n'))
-    text.remove_suffix(1);
-  return text;
-}
-
-// One request in progress, as its callbacks see it. A failure inside a callback is kept here
-// until curl has returned, since it must not unwind through curl's C frames.
-struct Transfer {
-  using Clock = std::chrono::steady_clock;
-
-  std::string url;  // as requested, percent-encoded
-  const Sink* sink = nullptr;
-  BodyLimit limit;
-  std::chrono::milliseconds waitLimit{};
-  const std::stop_token* stop = nullptr;
-
-  // The response being received; a redirect or an interim response starts a new one.
-  long status = 0;
-  std::vector<std::string> codings;  // Content-Encoding, in the order they were applied
-  std::optional<std::uint64_t> contentLength;
-  bool bodyStarted = false;
-  std::vector<std::unique_ptr<GzipDecoder>> decoders;  // the outermost coding first
-  std::uint64_t delivered = 0;
-
-  bool connected = false;
-  Clock::time_point lastData = Clock::now();
-  bool stopped = false;
-  std::exception_ptr error;
-
-  [[noreturn]] void fail(const std::string& cause, FailureKind kind = FailureKind::Other) const {
-    throw ExportError("GET " + forMessage(url) + " failed: " + cause, kind);
-  }
-
-  void startResponse(std::string_view statusLine) {
-    status = 0;
-    codings.clear();
-    contentLength.reset();
-    bodyStarted = false;
-    decoders.clear();
-    delivered = 0;
-    // "HTTP/1.1 200 OK", "HTTP/2 200"
-    const std::size_t space = statusLine.find(' ');
-    if (space != std::string_view::npos) {
-      const std::string_view code = statusLine.substr(space + 1, 3);
-      std::from_chars(code.data(), code.data() + code.size(), status);
-    }
-  }
-
-  void header(std::string_view line) {
-    lastData = Clock::now();
-    if (startsWithAsciiCaseless(line, "HTTP/")) {
-      startResponse(line);
-    } else if (startsWithAsciiCaseless(line, "content-encoding:")) {
-      // A list, or one header per coding.
-      std::string_view list = line.substr(17);
-      while (true) {
-        const std::size_t comma = list.find(',');
-        const std::string_view coding = trimmed(list.substr(0, comma));
-        if (!coding.empty() && !equalsAsciiCaseless(coding, "identity"))
-          codings.emplace_back(coding);
-        if (comma == std::string_view::npos) break;
-        list.remove_prefix(comma + 1);
-      }
-    } else if (startsWithAsciiCaseless(line, "content-length:")) {
-      const std::string_view digits = trimmed(line.substr(15));
-      std::uint64_t length = 0;
-      const auto [end, error] =
-          std::from_chars(digits.data(), digits.data() + digits.size(), length);
-      if (error == std::errc() && end == digits.data() + digits.size()) contentLength = length;
-    }
-  }
-
-  bool isServerError() const { return status >= 500 || status == 429; }
-
-  std::string serverErrorCause() const {
-    return "the server answered with status " + std::to_string(status) +
-           (status == 429 ? " (too many requests)" : " (a server error)");
-  }
-
-  void deliver(std::string_view piece) {
-    if (piece.size() > limit.bytes - delivered)
-      fail("the " + std::string(limit.what) + " is larger than its limit of " +
-           describeBytes(limit.bytes));
-    delivered += piece.size();
-    (*sink)(piece);
-  }
-
-  // The gzip codings applied last are unpacked; the first other coding, and all applied before
-  // it, stay as they came.
-  void startBody() {
-    bodyStarted = true;
-    if (isServerError()) fail(serverErrorCause(), FailureKind::Timeout);
-    for (auto coding = codings.rbegin(); coding != codings.rend(); ++coding) {
-      if (!equalsAsciiCaseless(*coding, "gzip") && !equalsAsciiCaseless(*coding, "x-gzip")) break;
-      decoders.push_back(std::make_unique<GzipDecoder>());
-    }
-    if (decoders.empty() && contentLength && *contentLength > limit.bytes)
-      fail("the " + std::string(limit.what) + " is larger than its limit of " +
-           describeBytes(limit.bytes) + " (" + std::to_string(*contentLength) +
-           " bytes announced)");
-  }
-
-  // Unpacks piece through the decoders from layer on, and hands on what comes out.
-  void unpack(std::size_t layer, std::string_view piece) {
-    if (layer == decoders.size()) return deliver(piece);
-    const std::string problem =
-        decoders[layer]->feed(piece, [&](std::string_view out) { unpack(layer + 1, out); });
-    if (!problem.empty()) fail(problem);
-  }
-
-  void body(std::string_view piece) {
-    lastData = Clock::now();
-    if (!bodyStarted) startBody();
-    unpack(0, piece);
-  }
-
-  // Why the body is incomplete once the transfer has ended, or "".
-  std::string unfinished() const {
-    for (const auto& decoder : decoders) {
-      std::string problem = decoder->finish();
-      if (!problem.empty()) return problem;
-    }
-    return {};
-  }
-
-  // Whether the transfer is to be aborted, at curl's regular call.
-  bool shouldAbort() {
-    if (stop->stop_requested()) {
-      stopped = true;
-      return true;
-    }
-    if (connected && Clock::now() - lastData > waitLimit) {
-      error = std::make_exception_ptr(ExportError(
-          "GET " + forMessage(url) + " failed: no data from the server for " +
-              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waitLimit).count()) +
-              " s",
-          FailureKind::Timeout));
-      return true;
-    }
-    return false;
-  }
-};
-
-// The C callbacks: nothing may unwind through curl, so failures wait in the transfer.
-size_t onHeader(char* data, size_t size, size_t count, void* userData) {
-  auto* transfer = static_cast<Transfer*>(userData);
-  transfer->header(std::string_view(data, size * count));
-  return size * count;
-}
-
-size_t onBody(char* data, size_t size, size_t count, void* userData) {
-  auto* transfer = static_cast<Transfer*>(userData);
-  const size_t length = size * count;
-  if (length == 0) return 0;
-  try {
-    transfer->body(std::string_view(data, length));
-  } catch (...) {
-    transfer->error = std::current_exception();
-    return 0;  // fewer bytes than offered: curl aborts with CURLE_WRITE_ERROR
-  }
-  return length;
-}
-
-FailureKind failureKind(CURLcode code) {
-  switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING:
-    case CURLE_PARTIAL_FILE:
-      return FailureKind::Connection;
-    case CURLE_OPERATION_TIMEDOUT:
-      return FailureKind::Timeout;
-    case CURLE_WRITE_ERROR:
-      return FailureKind::File;
-    default:
-      return FailureKind::Other;
-  }
-}
-
-// Called once the connection stands, before the request is sent: the waits for data begin.
-int onConnected(void* userData, char*, char*, int, int) {
-  auto* transfer = static_cast<Transfer*>(userData);
-  transfer->connected = true;
-  transfer->lastData = Transfer::Clock::now();
-  return CURL_PREREQFUNC_OK;
-}
-
-// Called by curl at least once a second during a transfer; nonzero aborts it.
-int onProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(userData)->shouldAbort() ? 1 : 0;
-}
-
-// What happened, from curl's code, its message and how far the transfer came.
-std::string failureCause(CURLcode code, const char* errorBuffer, const Transfer& transfer,
-                         std::chrono::milliseconds waitLimit) {
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waitLimit).count();
-  if (code == CURLE_OUT_OF_MEMORY && !transfer.bodyStarted) return "a response header is too large";
-  if (code == CURLE_OPERATION_TIMEDOUT && !transfer.connected)
-    return "no connection within " + std::to_string(seconds) + " s";
-  std::string cause = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
-  return forMessage(trimmed(cause));
-}
-
 }  // namespace
 
 struct HttpClient::Impl {
@@ -377,10 +152,10 @@ struct HttpClient::Impl {
       setOption(CURLOPT_USERAGENT, settings.userAgent.c_str(), "CURLOPT_USERAGENT");
     setOption(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
     setOption(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
-    setOption(CURLOPT_HEADERFUNCTION, &onHeader, "CURLOPT_HEADERFUNCTION");
-    setOption(CURLOPT_WRITEFUNCTION, &onBody, "CURLOPT_WRITEFUNCTION");
-    setOption(CURLOPT_PREREQFUNCTION, &onConnected, "CURLOPT_PREREQFUNCTION");
-    setOption(CURLOPT_XFERINFOFUNCTION, &onProgress, "CURLOPT_XFERINFOFUNCTION");
+    setOption(CURLOPT_HEADERFUNCTION, &HttpTransfer::onHeader, "CURLOPT_HEADERFUNCTION");
+    setOption(CURLOPT_WRITEFUNCTION, &HttpTransfer::onBody, "CURLOPT_WRITEFUNCTION");
+    setOption(CURLOPT_PREREQFUNCTION, &HttpTransfer::onConnected, "CURLOPT_PREREQFUNCTION");
+    setOption(CURLOPT_XFERINFOFUNCTION, &HttpTransfer::onProgress, "CURLOPT_XFERINFOFUNCTION");
     setOption(CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
     // Starts the cookie engine with an empty store; responses' cookies are kept from here on.
     setOption(CURLOPT_COOKIEFILE, "", "CURLOPT_COOKIEFILE");
@@ -449,14 +224,9 @@ struct HttpClient::Impl {
   }
 
   void perform(const std::string& url, const Sink& sink, BodyLimit limit) {
-    Transfer transfer;
-    transfer.url = encodeUrlForRequest(url);
-    transfer.sink = &sink;
-    transfer.limit = limit;
-    transfer.waitLimit = settings.waitLimit;
-    transfer.stop = &settings.stop;
+    HttpTransfer transfer(encodeUrlForRequest(url), sink, limit, settings.waitLimit, settings.stop);
     setOption(CURLOPT_HTTPGET, 1L, "CURLOPT_HTTPGET");
-    setOption(CURLOPT_URL, transfer.url.c_str(), "CURLOPT_URL");
+    setOption(CURLOPT_URL, transfer.url().c_str(), "CURLOPT_URL");
     for (const CURLoption option :
          {CURLOPT_HEADERDATA, CURLOPT_WRITEDATA, CURLOPT_PREREQDATA, CURLOPT_XFERINFODATA})
       setOption(option, static_cast<void*>(&transfer), "callback data");
@@ -464,14 +234,7 @@ struct HttpClient::Impl {
     const CURLcode code = curl_easy_perform(handle.get());
     // Also after a failure: a redirect on the way may have set cookies.
     renewOwnCookies();
-    if (transfer.error) std::rethrow_exception(transfer.error);
-    if (transfer.stopped) throw RunStopped();
-    if (code != CURLE_OK)
-      transfer.fail(failureCause(code, errorBuffer, transfer, settings.waitLimit),
-                    failureKind(code));
-    // A server that is down or overloaded: the export can be tried again later.
-    if (transfer.isServerError()) transfer.fail(transfer.serverErrorCause(), FailureKind::Timeout);
-    if (const std::string problem = transfer.unfinished(); !problem.empty()) transfer.fail(problem);
+    transfer.finish(code, errorBuffer);
   }
 };
 

@@ -19,4 +19,11 @@ constexpr bool startsWithAsciiCaseless(std::string_view text, std::string_view p
   return text.size() >= prefix.size() && equalsAsciiCaseless(text.substr(0, prefix.size()), prefix);
 }
 
+// text without the given characters at either end.
+constexpr std::string_view trimmedOf(std::string_view text, std::string_view characters) {
+  const std::size_t start = text.find_first_not_of(characters);
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(characters) - start + 1);
+}
+
 }  // namespace mirebay

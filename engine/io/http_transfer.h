@@ -1,0 +1,88 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/http_client.h"
+#include "model/export_error.h"
+
+namespace mirebay {
+
+class GzipDecoder;
+
+// One request in progress, as curl's callbacks see it: the final response's status and content
+// codings, its body unpacked, limited and handed to the sink, and the time of the last data. A
+// failure inside a callback waits here until curl has returned, since it must not unwind through
+// curl's C frames.
+class HttpTransfer {
+ public:
+  using Sink = std::function<void(std::string_view)>;
+
+  // url as requested (percent-encoded); it names the request in errors.
+  HttpTransfer(std::string url, const Sink& sink, BodyLimit limit,
+               std::chrono::milliseconds waitLimit, const std::stop_token& stop);
+  ~HttpTransfer();
+  HttpTransfer(const HttpTransfer&) = delete;
+  HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+  const std::string& url() const { return m_url; }
+
+  // After curl_easy_perform: throws what the request ended with (the callbacks' failure,
+  // RunStopped, curl's failure told as what happened, a server error, an unpacked body cut
+  // short); returns when the body is complete.
+  void finish(CURLcode code, const char* errorBuffer) const;
+
+  // curl's callbacks, with the transfer as their data.
+  static size_t onHeader(char* data, size_t size, size_t count, void* transfer);
+  static size_t onBody(char* data, size_t size, size_t count, void* transfer);
+  // The connection stands and the request is about to go: the waits for data begin.
+  static int onConnected(void* transfer, char*, char*, int, int);
+  // Called by curl at least once a second; nonzero aborts the transfer.
+  static int onProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  [[noreturn]] void fail(const std::string& cause, FailureKind kind = FailureKind::Other) const;
+  void startResponse(std::string_view statusLine);
+  void header(std::string_view line);
+  void startBody();
+  void unpack(std::size_t layer, std::string_view piece);
+  void deliver(std::string_view piece);
+  void body(std::string_view piece);
+  bool shouldAbort();
+  bool isServerError() const { return m_status >= 500 || m_status == 429; }
+  std::string serverErrorCause() const;
+  std::string tooLarge() const;
+
+  std::string m_url;
+  const Sink& m_sink;
+  BodyLimit m_limit;
+  std::chrono::milliseconds m_waitLimit;
+  const std::stop_token& m_stop;
+
+  // The response being received; a redirect or an interim response starts a new one.
+  long m_status = 0;
+  std::vector<std::string> m_codings;  // Content-Encoding, in the order they were applied
+  std::optional<std::uint64_t> m_contentLength;
+  bool m_bodyStarted = false;
+  std::vector<std::unique_ptr<GzipDecoder>> m_decoders;  // the outermost coding first
+  std::uint64_t m_delivered = 0;
+
+  bool m_connected = false;
+  Clock::time_point m_lastData = Clock::now();
+  bool m_stopped = false;
+  std::exception_ptr m_error;
+};
+
+}  // namespace mirebay
