@@ -27,6 +27,11 @@ std::string hiddenName() {
 }  // namespace
 
 StagedFile::StagedFile(const std::filesystem::path& folder, std::size_t bufferSize) {
+  // A link in place of the folder would take the files elsewhere.
+  struct stat folderStatus {};
+  if (::lstat(folder.c_str(), &folderStatus) == 0 && S_ISLNK(folderStatus.st_mode))
+    throw ExportError("cannot create a file in " + forMessage(folder.string(), 1000) +
+                      ": a symbolic link is in the way of the folder");
   // The exclusive create refuses a name that exists (even as a dangling link); such a name is
   // passed over before.
   std::filesystem::path path;

@@ -11,8 +11,9 @@ namespace mirebay {
 
 // A file written under a short hidden name of its own in a folder (".mirebay-" and random
 // letters, made where no file of that name exists, so it cannot stand for any other file) and
-// moved over its final name only once complete. On any other way out it is removed, so a file
-// under a final name is always whole and no other file is ever touched.
+// moved over its final name only once complete. A link in place of the folder is refused. On any
+// other way out it is removed, so a file under a final name is always whole and no other file is
+// ever touched.
 class StagedFile {
  public:
   StagedFile(const std::filesystem::path& folder, std::size_t bufferSize);

@@ -257,3 +257,15 @@ TEST_F(RunImages, ALinkOrFifoUnderAnImageNameStaysAndEndsTheRun) {
   }
   EXPECT_EQ(readFileBytes(outside), "not ours");
 }
+
+TEST_F(RunImages, ALinkInPlaceOfTheImageFolderIsNotFollowed) {
+  TempDir outside;
+  for (const std::string& stamp : stampsAroundNow())
+    std::filesystem::create_directory_symlink(outside.path(), output.path() / stamp);
+  scriptEntryWithImages({"./img.php?filename=x.jpg&m=pc"});
+  image("/sns/img.php?filename=x.jpg&m=pc", "body");
+  const std::string message = runExpectingError();
+  EXPECT_NE(message.find(": a symbolic link is in the way of the folder"), std::string::npos)
+      << message;
+  EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
+}
