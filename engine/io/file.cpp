@@ -44,9 +44,9 @@ std::string shown(const std::filesystem::path& path) {
     else if (S_ISSOCK(status.st_mode))
       what = "a socket";
   }
-  throw ExportError(
-      "cannot create " + shown(path) + ": " + what + " is in the way (only a regular file is written)",
-      FailureKind::File);
+  throw ExportError("cannot create " + shown(path) + ": " + what +
+                        " is in the way (only a regular file is written)",
+                    FailureKind::File);
 }
 
 // Closes the descriptor unless it was handed on.
@@ -86,8 +86,9 @@ File::File(const std::filesystem::path& path, std::size_t bufferSize, Mode mode)
     fail("cannot create", m_path, errno);
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK)
-      throw ExportError("cannot create " + shown(m_path) + ": the file is in use by another program",
-                        FailureKind::File);
+      throw ExportError(
+          "cannot create " + shown(m_path) + ": the file is in use by another program",
+          FailureKind::File);
     fail("cannot create", m_path, errno);
   }
   if (::ftruncate(fd.get(), 0) != 0) fail("cannot create", m_path, errno);
@@ -134,8 +135,13 @@ void File::writeOut(std::string_view data) {
   }
 }
 
+void File::checkOpen() const {
+  if (m_fd < 0)
+    throw ExportError("cannot write " + shown(m_path) + ": the file is closed", FailureKind::File);
+}
+
 void File::write(std::string_view data) {
-  if (m_fd < 0) throw ExportError("cannot write " + shown(m_path) + ": the file is closed");
+  checkOpen();
   if (data.empty()) return;
   if (m_buffer.size() + data.size() <= m_bufferSize) {
     m_buffer.insert(m_buffer.end(), data.begin(), data.end());
@@ -153,7 +159,7 @@ void File::write(std::string_view data) {
 }
 
 void File::truncate(std::uint64_t size) {
-  if (m_fd < 0) throw ExportError("cannot write " + shown(m_path) + ": the file is closed");
+  checkOpen();
   if (size >= m_written) {
     m_buffer.resize(std::min<std::uint64_t>(m_buffer.size(), size - m_written));
     return;

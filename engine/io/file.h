@@ -42,6 +42,7 @@ class File {
   bool isOpen() const { return m_fd >= 0; }
 
  private:
+  void checkOpen() const;
   void writeOut(std::string_view data);
   void setRoomAside(std::size_t length);
 

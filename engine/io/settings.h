@@ -16,9 +16,9 @@ struct Settings {
   std::string snsBaseUrl;
   std::string portalUrl;
   // MIREBAY_OUTPUT_DIR; empty when unset or empty (the default folder is then chosen).
-  std::filesystem::path outputDir;
+  std::filesystem::path outputDir{};
   // MIREBAY_USER_AGENT; empty when unset or empty.
-  std::string userAgent;
+  std::string userAgent{};
   // From MIREBAY_MAX_PAGE_MIB, MIREBAY_MAX_IMAGE_MIB, MIREBAY_FREE_SPACE_RESERVE_MIB (unset or
   // empty: the default); in bytes.
   std::uint64_t maxPageBytes = kDefaultMaxPageBytes;

@@ -31,7 +31,8 @@ StagedFile::StagedFile(const std::filesystem::path& folder, std::size_t bufferSi
   struct stat folderStatus {};
   if (::lstat(folder.c_str(), &folderStatus) == 0 && S_ISLNK(folderStatus.st_mode))
     throw ExportError("cannot create a file in " + forMessage(folder.string(), 1000) +
-                      ": a symbolic link is in the way of the folder");
+                          ": a symbolic link is in the way of the folder",
+                      FailureKind::File);
   // The exclusive create refuses a name that exists (even as a dangling link); such a name is
   // passed over before.
   std::filesystem::path path;
@@ -54,10 +55,12 @@ void StagedFile::commit(const std::filesystem::path& target) {
   struct stat status {};
   if (::lstat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
     throw ExportError("cannot store " + forMessage(target.string(), 1000) +
-                      ": something other than a regular file is in the way");
+                          ": something other than a regular file is in the way",
+                      FailureKind::File);
   if (::rename(m_file->path().c_str(), target.c_str()) != 0)
-    throw ExportError("cannot store " + forMessage(target.string(), 1000) + ": " +
-                      std::strerror(errno));
+    throw ExportError(
+        "cannot store " + forMessage(target.string(), 1000) + ": " + std::strerror(errno),
+        FailureKind::File);
   m_committed = true;
 }
 

@@ -44,8 +44,10 @@ void checkFreeSpace(const std::filesystem::path& folder, std::uint64_t reserve,
   const std::filesystem::space_info space = std::filesystem::space(folder, error);
   if (error || space.available >= reserve) return;  // an unreadable folder fails at the file
   throw ExportError("only " + mebibytes(space.available) + " free on the file system of " +
-                    forMessage(folder.string(), 1000) + ", less than the " + mebibytes(reserve) +
-                    " kept free: the export stops before image " + forMessage(name));
+                        forMessage(folder.string(), 1000) + ", less than the " +
+                        mebibytes(reserve) + " kept free: the export stops before image " +
+                        forMessage(name),
+                    FailureKind::File);
 }
 
 }  // namespace
