@@ -57,7 +57,7 @@ struct Outcome {
   long peakKiB;
   double seconds;
   int exitStatus;
-  std::string lastLine;
+  std::string line;
 };
 
 // Runs a copy of the headless runner, in a folder of its own, against baseUrl.
@@ -72,7 +72,9 @@ Outcome runHeadless(const std::string& baseUrl) {
   if (child == 0) {
     if (chdir(folder.path().c_str()) != 0) _exit(127);
     setenv("MIREBAY_SNS_BASE_URL", baseUrl.c_str(), 1);
-    if (!freopen("cookies.txt", "r", stdin) || !freopen("errors.txt", "w", stderr)) _exit(127);
+    if (!freopen("cookies.txt", "r", stdin) || !freopen("output.txt", "w", stdout) ||
+        !freopen("errors.txt", "w", stderr))
+      _exit(127);
     execl("./mirebay-headless", "mirebay-headless", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -81,15 +83,18 @@ Outcome runHeadless(const std::string& baseUrl) {
   if (wait4(child, &status, 0, &usage) < 0) throw std::runtime_error("wait4 failed");
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The error line when there is one, else the last line.
   std::string errors = readFileBytes(folder.path() / "errors.txt");
   while (!errors.empty() && errors.back() == '\n') errors.pop_back();
-  const std::string lastLine = errors.substr(errors.rfind('\n') + 1);
+  const std::size_t error = errors.rfind("error: ");
+  const std::size_t from = error != std::string::npos ? error : errors.rfind('\n') + 1;
+  const std::string lastLine = errors.substr(from, errors.find('\n', from) - from);
   return {usage.ru_maxrss, seconds, WIFEXITED(status) ? WEXITSTATUS(status) : -1, lastLine};
 }
 
 void report(const char* name, const Outcome& outcome) {
   std::printf("%-46s peak RSS %7.1f MB  %6.1f s  exit %d  %s\n", name, outcome.peakKiB / 1024.0,
-              outcome.seconds, outcome.exitStatus, outcome.lastLine.substr(0, 110).c_str());
+              outcome.seconds, outcome.exitStatus, outcome.line.substr(0, 130).c_str());
   std::fflush(stdout);
 }
 
@@ -112,6 +117,7 @@ int main() {
         "gzip bomb: %.1f MB unpacking to 4096 MiB; the runner's default limits: pages "
         "64 MiB, images 2048 MiB\n",
         bomb.size() / 1e6);
+    std::fflush(stdout);  // before a child copies the buffer
     {
       FakeSns sns;
       sns.setEndless(kDiaryList, std::string(1 << 16, 'a'));
