@@ -123,7 +123,7 @@ struct HttpClient::Impl {
   HttpSettings settings;
   char errorBuffer[CURL_ERROR_SIZE] = {};
   std::string cookieHost;
-  // Names of the given cookies that no response has replaced yet.
+  // Names of the given cookies, which keep covering the subdomains when a response renews them.
   std::vector<std::string> ownCookieNames;
 
   template <typename Value>

@@ -67,9 +67,9 @@ class ExportRun {
   ExportSummary& summary() { return m_settings.summary ? *m_settings.summary : m_summary; }
 
   // The pause before every request of the run but the first, a GET, the body as UTF-8 text
-  // whatever the status.
+  // whatever the status but a server error (5xx, 429), within the page limit.
   std::string fetchPage(const std::string& url);
-  // The same pacing, the body streamed to sink as it arrives.
+  // The same pacing, the body streamed to sink as it arrives, within the image limit.
   void download(const std::string& url, const std::function<void(std::string_view)>& sink);
 
   // The run's stamp and the paths it names; the stamp is taken once.
