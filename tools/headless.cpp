@@ -98,6 +98,9 @@ int exportFromStandardInput(const CommandLine& line) {
     if (!given && !settings.outputDir.empty()) given = settings.outputDir;
     RunSettings run{settings.snsBaseUrl, chooseOutputFolder(given)};
     checkOutputFolder(run.outputFolder);
+    applyLimits(settings, run);
+    run.userAgent = settings.userAgent.empty() ? std::string(kProgram) + "/" + MIREBAY_VERSION
+                                               : settings.userAgent;
     run.stop = stopper.token();
     run.summary = &summary;
 

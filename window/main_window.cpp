@@ -174,7 +174,10 @@ void MainWindow::considerStarting() {
 void MainWindow::startRun(std::vector<std::string> cookies) {
   // Started before the controls change, so that a thread that cannot start leaves the window
   // as it was; the run reaches the controls only after this handler has returned.
-  m_controller.start(RunRequest{std::move(cookies), {}, nullptr});
+  RunRequest request;
+  request.cookies = std::move(cookies);
+  request.userAgent = browser->page()->profile()->httpUserAgent().toStdString();
+  m_controller.start(std::move(request));
   browser->setEnabled(false);
   urlEdit->setEnabled(false);
   connectButton->setEnabled(false);

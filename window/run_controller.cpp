@@ -42,7 +42,8 @@ RunOutcome outcomeOf(const ExportSummary& summary) {
 RunFunction defaultRunFunction() {
   return [](const RunRequest& request, const ProgressCallback& progress,
             const CompleteCallback& complete) {
-    runExport(request.cookies, progress, complete, request.stop, request.summary);
+    runExport(request.cookies, progress, complete, request.stop, request.summary,
+              request.userAgent);
   };
 }
 

@@ -23,6 +23,8 @@ struct RunRequest {
   std::stop_token stop;
   // Kept up to date by the run, so that a failure can tell what was written.
   ExportSummary* summary = nullptr;
+  // The browser's own, so that the site sees the same browser (MIREBAY_USER_AGENT wins).
+  std::string userAgent;
 };
 
 // The export itself, called on the run's own thread; runExport with the program's settings

@@ -119,12 +119,13 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
 
 ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
                         const CompleteCallback& complete, std::stop_token stop,
-                        ExportSummary* summary) {
+                        ExportSummary* summary, const std::string& userAgent) {
   const Settings settings = loadSettings();
   std::optional<std::filesystem::path> given;
   if (!settings.outputDir.empty()) given = settings.outputDir;
   RunSettings run{settings.snsBaseUrl, chooseOutputFolder(given)};
   applyLimits(settings, run);
+  run.userAgent = settings.userAgent.empty() ? userAgent : settings.userAgent;
   run.stop = std::move(stop);
   run.summary = summary;
   return runExport(run, cookies, progress, complete);

@@ -92,9 +92,10 @@ class ExportRun {
 // Reads pages first, first + 1, ... up to 100 until readPage says a page yielded nothing.
 void pageThrough(int first, const std::function<bool(int page)>& readPage);
 
-// One whole export with the program's settings, writing beside the executable.
+// One whole export with the program's settings (environment and defaults), writing into the
+// output folder they choose. userAgent is sent unless MIREBAY_USER_AGENT says otherwise.
 ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
                         const CompleteCallback& complete, std::stop_token stop = {},
-                        ExportSummary* summary = nullptr);
+                        ExportSummary* summary = nullptr, const std::string& userAgent = {});
 
 }  // namespace mirebay

@@ -1,13 +1,17 @@
 #include "run/image_download.h"
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "io/staged_file.h"
 #include "model/export_error.h"
 #include "model/links.h"
 #include "model/progress.h"
+#include "pages/sign_in_page.h"
 #include "run/export_run.h"
 #include "text/message_text.h"
+#include "text/utf8.h"
 
 namespace mirebay {
 
@@ -52,6 +56,19 @@ void checkFreeSpace(const std::filesystem::path& folder, std::uint64_t reserve,
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kHeadSize = 64 * 1024;
+
+// An image answered with the site's sign-in page: markup first, holding a password input.
+bool isSignInPage(std::string_view head) {
+  const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (start == std::string_view::npos || head[start] != '<') return false;
+  return holdsSignInForm(decodeUtf8(head));
+}
+
+}  // namespace
+
 void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
   Progress& progress = run.progress();
   progress.incStep(static_cast<std::int32_t>(imageUrls.size()));
@@ -67,7 +84,12 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     // The body goes to a staged file of its own: a file under the image's name is always
     // complete, and a failed download touches no other file.
     StagedFile staged(imageFolder, kImageBufferSize);
-    run.download(url, [&staged](std::string_view piece) { staged.write(piece); });
+    std::string head;  // enough of the body to tell the sign-in page from an image
+    run.download(url, [&](std::string_view piece) {
+      if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
+      staged.write(piece);
+    });
+    if (isSignInPage(head)) throw SignedOut(url);
     staged.commit(imageFolder / name);
     ++run.summary().imagesStored;
     progress.incPos();

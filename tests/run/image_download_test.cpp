@@ -269,3 +269,18 @@ TEST_F(RunImages, ALinkInPlaceOfTheImageFolderIsNotFollowed) {
       << message;
   EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
 }
+
+// An image answered with the site's sign-in page means the session expired: the run ends as
+// signed out and the page is not stored as the image. HTML of another kind stays an image body.
+TEST_F(RunImages, AnImageAnsweredWithTheSignInPageIsSignedOut) {
+  scriptEntryWithImages({"./img.php?filename=page.png&m=pc", "./img.php?filename=gone.png&m=pc"});
+  image("/sns/img.php?filename=page.png&m=pc", "<html><body>Not an image</body></html>", 404);
+  sns.setPage("/sns/img.php?filename=gone.png&m=pc",
+              "\n<!DOCTYPE html><form><input type=\"password\" name=\"pw\"></form>", 200,
+              "text/html");
+  const std::string message = runExpectingError();
+  EXPECT_NE(message.find("not signed in or has expired"), std::string::npos) << message;
+  EXPECT_NE(message.find("filename=gone.png"), std::string::npos) << message;
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"page.png"}));
+  EXPECT_FALSE(completed);
+}

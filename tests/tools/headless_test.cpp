@@ -159,6 +159,7 @@ TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
   ASSERT_EQ(requests.size(), 21u);
   for (std::size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].cookie, "authchallenge=A; PHPSESSID=P; snsip=S") << requests[i].target;
+    EXPECT_EQ(requests[i].userAgent, "mirebay-headless/1.0.0") << requests[i].target;
     if (i > 0) {
       EXPECT_GE(requests[i].time - requests[i - 1].time, std::chrono::milliseconds(500))
           << requests[i].target;
