@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <iterator>
 #include <stop_token>
@@ -19,6 +20,7 @@
 #include "model/export_error.h"
 #include "model/session_cookies.h"
 #include "run/export_run.h"
+#include "status_line.h"
 #include "version.h"
 
 namespace mirebay {
@@ -103,6 +105,11 @@ int exportFromStandardInput(const CommandLine& line) {
                                                : settings.userAgent;
     run.stop = stopper.token();
     run.summary = &summary;
+    StatusLines statusLines;
+    run.onStatus = [&statusLines](const RunStatus& status) {
+      if (auto line = statusLines.take(status, std::chrono::steady_clock::now()))
+        std::cerr << *line << '\n';
+    };
 
     const std::vector<std::string> cookies = filterSessionCookies(readCookieString());
     if (cookies.size() != 3)

@@ -3,6 +3,7 @@
 #include "document/document_objects.h"
 #include "model/progress.h"
 #include "model/records.h"
+#include "model/run_status.h"
 #include "pages/album_pages.h"
 #include "run/export_run.h"
 
@@ -11,11 +12,13 @@ namespace mirebay {
 std::vector<std::string> readAlbumLinks(ExportRun& run) {
   const std::string& baseUrl = run.settings().snsBaseUrl;
   std::vector<std::string> albumLinks;
+  run.status().startPhase(RunPhase::AlbumListing);
   pageThrough(1, [&](int page) {
     const std::string pageUrl = baseUrl + "?m=pc&a=page_fh_album_list&page=" + std::to_string(page);
     const std::vector<std::string> links =
         parseAlbumLinks(baseUrl, run.fetchPage(pageUrl), pageUrl);
     albumLinks.insert(albumLinks.end(), links.begin(), links.end());
+    run.status().itemDone();
     return !links.empty();
   });
   return albumLinks;
@@ -26,6 +29,7 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
   const std::string& baseUrl = run.settings().snsBaseUrl;
   Progress& progress = run.progress();
   progress.incStep(static_cast<std::int32_t>(albumLinks.size()));
+  run.status().startPhase(RunPhase::Albums, albumLinks.size());
 
   auto writePictures = [&](const std::vector<AlbumPicture>& pictures) {
     for (const AlbumPicture& picture : pictures) {
@@ -58,6 +62,7 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
     writer.writeEndObject();
     ++run.summary().albums;
     progress.incPos();
+    run.status().itemDone(albumImageUrls.size());
   }
 }
 

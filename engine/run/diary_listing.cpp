@@ -1,6 +1,7 @@
 #include "run/diary_listing.h"
 
 #include "model/progress.h"
+#include "model/run_status.h"
 #include "pages/diary_list_pages.h"
 #include "run/export_run.h"
 
@@ -13,6 +14,7 @@ std::vector<std::string> readDiaryListing(ExportRun& run, const ProgressCallback
   Progress& progress = run.progress();
   progress.init(5, onProgress);
   progress.incStep(static_cast<std::int32_t>(monthLinks.size()));
+  run.status().startPhase(RunPhase::DiaryListing, monthLinks.size());
 
   std::vector<std::string> editLinks;
   for (const std::string& monthLink : monthLinks) {
@@ -24,6 +26,7 @@ std::vector<std::string> readDiaryListing(ExportRun& run, const ProgressCallback
       return !links.empty();
     });
     progress.incPos();
+    run.status().itemDone();
   }
   return editLinks;
 }

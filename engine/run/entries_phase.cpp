@@ -3,6 +3,7 @@
 #include "document/document_objects.h"
 #include "model/progress.h"
 #include "model/records.h"
+#include "model/run_status.h"
 #include "pages/diary_pages.h"
 #include "run/export_run.h"
 
@@ -12,6 +13,7 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
                    std::vector<std::string>& diaryImageUrls) {
   Progress& progress = run.progress();
   progress.incStep(static_cast<std::int32_t>(editLinks.size()));
+  run.status().startPhase(RunPhase::DiaryEntries, editLinks.size());
 
   DiaryData entry;
   for (const std::string& editLink : editLinks) {
@@ -37,6 +39,7 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
     ++run.summary().entries;
     run.summary().comments += static_cast<int>(entry.comments.size());
     progress.incPos();
+    run.status().itemDone(diaryImageUrls.size());
   }
 }
 

@@ -23,7 +23,8 @@ namespace mirebay {
 ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>& cookies)
     : m_settings(settings),
       m_client(urlHost(settings.snsBaseUrl), cookies,
-               {settings.waitLimit, settings.userAgent, settings.stop}) {}
+               {settings.waitLimit, settings.userAgent, settings.stop}),
+      m_status(settings.pause, settings.onStatus) {}
 
 void ExportRun::pace() {
   if (!m_firstRequest) {
@@ -36,9 +37,17 @@ void ExportRun::pace() {
   m_firstRequest = false;
 }
 
-std::string ExportRun::fetchPage(const std::string& url) {
+void ExportRun::request(RequestKind kind, const std::function<void()>& send) {
   pace();
-  std::string text = decodeUtf8(m_client.get(url, {m_settings.maxPageBytes, "page"}));
+  const auto start = std::chrono::steady_clock::now();
+  send();
+  m_status.requestMade(kind, std::chrono::steady_clock::now() - start);
+}
+
+std::string ExportRun::fetchPage(const std::string& url) {
+  std::string body;
+  request(RequestKind::Page, [&] { body = m_client.get(url, {m_settings.maxPageBytes, "page"}); });
+  std::string text = decodeUtf8(body);
   // A page of the SNS answered by a redirect out of it or by the sign-in form: signed out.
   const std::string& base = m_settings.snsBaseUrl;
   if (isUnderBase(url, base) &&
@@ -49,8 +58,9 @@ std::string ExportRun::fetchPage(const std::string& url) {
 
 void ExportRun::download(const std::string& url,
                          const std::function<void(std::string_view)>& sink) {
-  pace();
-  m_client.get(url, sink, {m_settings.maxImageBytes, "image"});
+  request(RequestKind::Image, [&] {
+    m_client.get(url, sink, {m_settings.maxImageBytes, "image"});
+  });
 }
 
 void ExportRun::takeStamp() {
@@ -99,6 +109,7 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
     exportEntries(run, writer, editLinks, diaryImageUrls);
     writer.writeEndArray();
 
+    run.status().startPhase(RunPhase::DiaryImages, diaryImageUrls.size());
     downloadImages(run, diaryImageUrls);
 
     const std::vector<std::string> albumLinks = readAlbumLinks(run);
@@ -110,6 +121,7 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
     writer.writeEndObject();
     writer.close();
 
+    run.status().startPhase(RunPhase::AlbumImages, albumImageUrls.size());
     downloadImages(run, albumImageUrls);
     summary = run.summary();
   }
@@ -119,7 +131,8 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
 
 ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
                         const CompleteCallback& complete, std::stop_token stop,
-                        ExportSummary* summary, const std::string& userAgent) {
+                        ExportSummary* summary, const std::string& userAgent,
+                        StatusCallback onStatus) {
   const Settings settings = loadSettings();
   std::optional<std::filesystem::path> given;
   if (!settings.outputDir.empty()) given = settings.outputDir;
@@ -128,6 +141,7 @@ ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressC
   run.userAgent = settings.userAgent.empty() ? userAgent : settings.userAgent;
   run.stop = std::move(stop);
   run.summary = summary;
+  run.onStatus = std::move(onStatus);
   return runExport(run, cookies, progress, complete);
 }
 

@@ -12,6 +12,8 @@
 #include "io/http_client.h"
 #include "io/settings.h"
 #include "model/progress.h"
+#include "model/run_status.h"
+#include "run/status_reporter.h"
 
 namespace mirebay {
 
@@ -45,6 +47,9 @@ struct RunSettings {
   std::chrono::milliseconds waitLimit = kDefaultWaitLimit;
   // Sent as the User-Agent header when not empty.
   std::string userAgent{};
+
+  // When set, receives the run's status as it goes: phase, items, requests, time, time left.
+  StatusCallback onStatus{};
 };
 
 // Copies the limits of the program's settings (read from the environment) into run.
@@ -65,6 +70,7 @@ class ExportRun {
   const RunSettings& settings() const { return m_settings; }
   Progress& progress() { return m_progress; }
   ExportSummary& summary() { return m_settings.summary ? *m_settings.summary : m_summary; }
+  StatusReporter& status() { return m_status; }
 
   // The pause before every request of the run but the first, a GET, the body as UTF-8 text
   // whatever the status but a server error (5xx, 429), within the page limit.
@@ -80,10 +86,13 @@ class ExportRun {
 
  private:
   void pace();
+  // Every request of the run goes through here: paced, timed and counted.
+  void request(RequestKind kind, const std::function<void()>& send);
 
   RunSettings m_settings;
   HttpClient m_client;
   Progress m_progress;
+  StatusReporter m_status;
   ExportSummary m_summary;
   std::string m_stamp;
   bool m_firstRequest = true;
@@ -96,6 +105,7 @@ void pageThrough(int first, const std::function<bool(int page)>& readPage);
 // output folder they choose. userAgent is sent unless MIREBAY_USER_AGENT says otherwise.
 ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
                         const CompleteCallback& complete, std::stop_token stop = {},
-                        ExportSummary* summary = nullptr, const std::string& userAgent = {});
+                        ExportSummary* summary = nullptr, const std::string& userAgent = {},
+                        StatusCallback onStatus = {});
 
 }  // namespace mirebay

@@ -93,6 +93,7 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     staged.commit(imageFolder / name);
     ++run.summary().imagesStored;
     progress.incPos();
+    run.status().itemDone();
   }
 }
 

@@ -1,0 +1,78 @@
+#include "status_line.h"
+
+namespace mirebay {
+
+namespace {
+
+std::string count(int done, int total) {
+  return std::to_string(done) + '/' + std::to_string(total);
+}
+
+std::string itemsText(const RunStatus& status) {
+  switch (status.phase) {
+    case RunPhase::DiaryListing:
+      if (status.total == 0) return "diary listing";
+      return "diary listing " + count(status.done, status.total) + " months";
+    case RunPhase::DiaryEntries:
+      return "diary entries " + count(status.done, status.total);
+    case RunPhase::DiaryImages:
+      return "diary images " + count(status.done, status.total);
+    case RunPhase::AlbumListing:
+      if (status.done == 0) return "album listing";
+      return "album listing " + std::to_string(status.done) +
+             (status.done == 1 ? " page" : " pages");
+    case RunPhase::Albums:
+      return "albums " + count(status.done, status.total);
+    case RunPhase::AlbumImages:
+      return "album images " + count(status.done, status.total);
+  }
+  return {};
+}
+
+std::string twoDigits(int value) {
+  return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+std::string elapsedText(std::chrono::milliseconds elapsed) {
+  const TimeParts time = splitElapsed(elapsed);
+  if (time.hours > 0) return std::to_string(time.hours) + 'h' + twoDigits(time.minutes) + 'm';
+  if (time.minutes > 0) return std::to_string(time.minutes) + 'm' + twoDigits(time.seconds) + 's';
+  return std::to_string(time.seconds) + 's';
+}
+
+std::string timeLeftText(const RunStatus& status) {
+  if (!status.timeLeft) return "estimating time left";
+  const TimeParts time = roundTimeLeft(*status.timeLeft);
+  std::string figure;
+  if (time.hours > 0)
+    figure =
+        std::to_string(time.hours) + 'h' + (time.minutes > 0 ? twoDigits(time.minutes) + 'm' : "");
+  else if (time.minutes > 0)
+    figure = std::to_string(time.minutes) + 'm';
+  else
+    figure = std::to_string(time.seconds) + 's';
+  std::string text =
+      (time.hours + time.minutes + time.seconds > 0 ? "about " : "") + figure + " left";
+  if (!status.albumsCounted) text += " (diary only, albums not counted yet)";
+  return text;
+}
+
+}  // namespace
+
+std::string statusLine(const RunStatus& status) {
+  return "status " + itemsText(status) + ", " + std::to_string(status.requests) +
+         (status.requests == 1 ? " request, " : " requests, ") + elapsedText(status.elapsed) +
+         " elapsed, " + timeLeftText(status);
+}
+
+std::optional<std::string> StatusLines::take(const RunStatus& status,
+                                             std::chrono::steady_clock::time_point now) {
+  const bool newPhase = status.phase != m_told.phase;
+  if (!newPhase && status.done == m_told.done && status.total == m_told.total) return {};
+  if (!newPhase && m_toldAt && now - *m_toldAt < m_interval) return {};
+  m_told = status;
+  m_toldAt = now;
+  return statusLine(status);
+}
+
+}  // namespace mirebay
