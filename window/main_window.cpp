@@ -21,6 +21,7 @@
 #include "model/session_cookies.h"
 #include "session_cookie_jar.h"
 #include "sns_page.h"
+#include "status_text.h"
 
 namespace mirebay {
 
@@ -62,6 +63,8 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
   progressBar->setRange(0, 100);
   progressBar->setValue(0);
   progressBar->setTextVisible(false);
+  // Over the bar, not beside its chunk, where a long status would be cut off as the bar fills.
+  progressBar->setAlignment(Qt::AlignCenter);
 
   placeControls();
   setTabOrder(urlEdit, connectButton);
@@ -77,6 +80,7 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
   m_cookies->watch(browser->page()->profile()->cookieStore());
 
   connect(&m_controller, &RunController::progressChanged, this, &MainWindow::runProgress);
+  connect(&m_controller, &RunController::statusChanged, this, &MainWindow::runStatus);
   connect(&m_controller, &RunController::completed, this, &MainWindow::runComplete);
   connect(&m_controller, &RunController::failed, this, &MainWindow::runFailed);
 
@@ -196,6 +200,13 @@ void MainWindow::runProgress(int position, int maximum) {
   progressBar->setValue(0);
 }
 
+// Inside the bar, so that the layout stays as it is. A marquee shows no text: the status appears
+// with the first report.
+void MainWindow::runStatus(const RunStatus& status) {
+  progressBar->setFormat(statusText(status).replace('%', "%%"));
+  progressBar->setTextVisible(true);
+}
+
 namespace {
 
 // An action button that opens url and leaves the box open.
@@ -237,6 +248,8 @@ void MainWindow::backToReady() {
   // A run that failed before its first report leaves the marquee: back to the starting range.
   if (progressBar->maximum() == 0) progressBar->setMaximum(100);
   progressBar->setValue(0);
+  progressBar->setTextVisible(false);
+  progressBar->resetFormat();
   browser->setEnabled(true);
   urlEdit->setEnabled(true);
   connectButton->setEnabled(true);

@@ -59,6 +59,7 @@ class MainWindow final : public QWidget {
   void startRun(std::vector<std::string> cookies);
   // The window's side of the run's reports, on the window's thread.
   void runProgress(int position, int maximum);
+  void runStatus(const RunStatus& status);
   void runComplete(const RunOutcome& outcome);
   void runFailed(const RunFailure& failure);
   void backToReady();

@@ -12,6 +12,9 @@ namespace mirebay {
 
 namespace {
 
+// Often enough to follow, seldom enough to leave the window's thread alone.
+constexpr int kStatusIntervalMs = 250;
+
 RunFailure failureOf(std::exception_ptr thrown) {
   try {
     std::rethrow_exception(thrown);
@@ -43,12 +46,15 @@ RunFunction defaultRunFunction() {
   return [](const RunRequest& request, const ProgressCallback& progress,
             const CompleteCallback& complete) {
     runExport(request.cookies, progress, complete, request.stop, request.summary,
-              request.userAgent);
+              request.userAgent, request.status);
   };
 }
 
 RunController::RunController(RunFunction run, QObject* parent)
-    : QObject(parent), m_run(std::move(run)) {}
+    : QObject(parent), m_run(std::move(run)) {
+  m_statusTimer.setInterval(kStatusIntervalMs);
+  connect(&m_statusTimer, &QTimer::timeout, this, &RunController::passStatusOn);
+}
 
 RunController::~RunController() {
   {
@@ -72,13 +78,20 @@ void RunController::start(RunRequest request) {
   m_summary = {};
   request.stop = m_stopSource.get_token();
   request.summary = &m_summary;
+  request.status = [this](const RunStatus& latest) {
+    std::lock_guard lock(m_mutex);
+    m_status = latest;
+  };
   {
     std::lock_guard lock(m_mutex);
     m_running = true;
+    m_status.reset();
   }
+  m_statusTimer.start();
   try {
     m_thread = std::thread(&RunController::runThread, this, std::move(request));
   } catch (...) {
+    m_statusTimer.stop();
     std::lock_guard lock(m_mutex);
     m_running = false;
     throw;
@@ -99,6 +112,15 @@ void RunController::stopAndWait() {
   joinThread();
   std::lock_guard lock(m_mutex);
   m_closing = false;
+}
+
+void RunController::passStatusOn() {
+  std::optional<RunStatus> status;
+  {
+    std::lock_guard lock(m_mutex);
+    status.swap(m_status);
+  }
+  if (status) emit statusChanged(*status);
 }
 
 void RunController::joinThread() {
@@ -133,17 +155,28 @@ void RunController::runThread(RunRequest request) {
   ProgressCallback progress = [this](std::int32_t position, std::int32_t maximum) {
     handOver([&] { emit progressChanged(position, maximum); });
   };
+  // The last status is shown before the end is; none comes after it.
+  auto lastStatus = [this] {
+    passStatusOn();
+    m_statusTimer.stop();
+  };
   bool complete = false;
   try {
     m_run(request, progress, [&complete] { complete = true; });
     if (!complete) throw ExportError("the run ended without completing");
     const RunOutcome outcome = outcomeOf(m_summary);
-    handOver([&] { emit completed(outcome); });
+    handOver([&] {
+      lastStatus();
+      emit completed(outcome);
+    });
   } catch (...) {
     RunFailure failure = failureOf(std::current_exception());
     failure.kept = outcomeOf(m_summary);
     try {
-      handOver([&] { emit failed(failure); });
+      handOver([&] {
+        lastStatus();
+        emit failed(failure);
+      });
     } catch (...) {
       // The window is gone: nobody is left to tell.
     }
@@ -153,7 +186,12 @@ void RunController::runThread(RunRequest request) {
     m_running = false;
   }
   QMetaObject::invokeMethod(
-      this, [this] { emit runEnded(); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        if (!isRunning()) m_statusTimer.stop();  // unless the next run has started already
+        emit runEnded();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace mirebay

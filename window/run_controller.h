@@ -2,15 +2,18 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/progress.h"
+#include "model/run_status.h"
 #include "run/export_run.h"
 #include "run_report.h"
 
@@ -25,6 +28,8 @@ struct RunRequest {
   ExportSummary* summary = nullptr;
   // The browser's own, so that the site sees the same browser (MIREBAY_USER_AGENT wins).
   std::string userAgent;
+  // Receives the run's status as it goes; it returns at once.
+  StatusCallback status;
 };
 
 // The export itself, called on the run's own thread; runExport with the program's settings
@@ -35,8 +40,9 @@ using RunFunction = std::function<void(const RunRequest& request, const Progress
 RunFunction defaultRunFunction();
 
 // Owns the run's thread. The run's callbacks are handed to this object's thread and wait there
-// until the signal they emit has been handled, so the run never touches a widget. Destroying the
-// controller stops a run still going and waits for its thread, so nothing outlives the window.
+// until the signal they emit has been handled, so the run never touches a widget. Its status does
+// not wait: the latest one is handed on a few times a second. Destroying the controller stops a
+// run still going and waits for its thread, so nothing outlives the window.
 class RunController final : public QObject {
   Q_OBJECT
 
@@ -54,6 +60,7 @@ class RunController final : public QObject {
 
  signals:
   void progressChanged(int position, int maximum);
+  void statusChanged(const RunStatus& status);
   void completed(const RunOutcome& outcome);
   void failed(const RunFailure& failure);
   // After completed() or failed() has been handled: the run's thread is ending.
@@ -65,6 +72,8 @@ class RunController final : public QObject {
   // is raised again here. Throws when the controller goes away meanwhile.
   void handOver(const std::function<void()>& work);
   void joinThread();
+  // On this object's thread: the latest status, if it is new.
+  void passStatusOn();
 
   const RunFunction m_run;
   std::thread m_thread;
@@ -74,6 +83,8 @@ class RunController final : public QObject {
   std::condition_variable m_changed;
   bool m_running = false;
   bool m_closing = false;
+  std::optional<RunStatus> m_status;  // the latest, not handed on yet
+  QTimer m_statusTimer;
 };
 
 }  // namespace mirebay

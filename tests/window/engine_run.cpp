@@ -9,6 +9,7 @@ RunFunction engineRun(std::string baseUrl, std::filesystem::path folder,
     RunSettings settings{baseUrl, folder, pause};
     settings.stop = request.stop;
     settings.summary = request.summary;
+    settings.onStatus = request.status;
     runExport(settings, request.cookies, progress, complete);
   };
 }

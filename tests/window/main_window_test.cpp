@@ -1,20 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "demo_site.h"
+#include "generated_account.h"
 #include "model/progress.h"
 #include "run/export_run.h"
 #include "sns_page.h"
@@ -423,6 +427,62 @@ TEST_F(WindowTest, ClosedDuringARunStopsItCleanly) {
     if (entry.path().extension() == ".txt") document = readFileBytes(entry.path());
   }
   EXPECT_TRUE(nlohmann::json::accept(document)) << document;
+}
+
+// A real run of a loopback account: the bar's own text tells the phase, the counts and, once a
+// few entries have been read, the time left. MIREBAY_SCREENSHOT names a PNG file for the window
+// as it looks then.
+TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
+  FakeSns account;
+  AccountShape shape{.months = 3, .entries = 12, .albums = 2, .picturesPerPage = 3};
+  shape.fewestPictures = 2;
+  shape.mostPictures = 5;
+  shape.smallestImage = 100;
+  shape.largestImage = 2'000;
+  const GeneratedAccount made = scriptGeneratedAccount(account, shape);
+  TempDir output;
+  useRun(engineRun(account.baseUrl(), output.path(), std::chrono::milliseconds(30)));
+  // What a person sees in the bar, each change once.
+  std::vector<QString> seen;
+  const char* screenshot = std::getenv("MIREBAY_SCREENSHOT");
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&] {
+    const QString text = form().progressBar->isTextVisible() ? form().progressBar->text() : "";
+    if (text.isEmpty() || (!seen.empty() && seen.back() == text)) return;
+    if (screenshot && text.contains("残り 約") && !QFileInfo::exists(screenshot))
+      form().grab().save(screenshot);
+    seen.push_back(text);
+  });
+  reader.start(10);
+  loadAndSettle(siteUrl("/sns/e2e/home"));
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  waitUntilReady();
+  reader.stop();
+  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"));
+
+  std::string all;
+  for (const QString& text : seen) all += text.toStdString() + "\n";
+  const QRegularExpression entries("^日記 (\\d+) / 12 件 · (.*) · 経過 \\d+ 秒 · 通信 (\\d+) 回$");
+  const QRegularExpression timeLeft("^残り 約 \\d+ 秒（アルバムはまだ数えていません）$");
+  int entryTexts = 0;
+  int withTimeLeft = 0;
+  for (const QString& text : seen) {
+    const QRegularExpressionMatch match = entries.match(text);
+    if (!match.hasMatch()) continue;
+    ++entryTexts;
+    EXPECT_LE(match.captured(1).toInt(), 12) << all;
+    EXPECT_LE(match.captured(3).toInt(), made.requests) << all;
+    // Before three entries have been read there is nothing to go by yet.
+    if (match.captured(1).toInt() < 3) {
+      EXPECT_EQ(match.captured(2), "見積もり中") << all;
+    } else {
+      withTimeLeft += timeLeft.match(match.captured(2)).hasMatch();
+    }
+  }
+  EXPECT_GE(entryTexts, 2) << all;
+  EXPECT_GE(withTimeLeft, 1) << all;
+  // The end leaves the bar as it was before the run.
+  EXPECT_FALSE(form().progressBar->isTextVisible());
 }
 
 }  // namespace
