@@ -2,41 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include "status_samples.h"
+
 using namespace mirebay;
 using namespace std::chrono_literals;
 
-namespace {
-
-RunStatus status(RunPhase phase, int done, int total, int requests,
-                 std::chrono::milliseconds elapsed,
-                 std::optional<std::chrono::milliseconds> timeLeft = {}) {
-  return {phase, done, total, requests, elapsed, timeLeft, phase >= RunPhase::Albums};
-}
-
-}  // namespace
+using mirebay::test::statusOf;
 
 TEST(StatusLine, TellsPhaseItemsRequestsElapsedAndTimeLeft) {
   struct Case {
     RunStatus status;
     const char* expected;
   } cases[] = {
-      {status(RunPhase::DiaryListing, 0, 0, 1, 300ms),
+      {statusOf(RunPhase::DiaryListing, 0, 0, 1, 300ms),
        "status diary listing, 1 request, 0s elapsed, estimating time left"},
-      {status(RunPhase::DiaryListing, 3, 24, 12, 6'900ms),
+      {statusOf(RunPhase::DiaryListing, 3, 24, 12, 6'900ms),
        "status diary listing 3/24 months, 12 requests, 6s elapsed, estimating time left"},
-      {status(RunPhase::DiaryEntries, 120, 340, 412, 205s, 25min),
+      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, 25min),
        "status diary entries 120/340, 412 requests, 3m25s elapsed, about 25m left (diary only, "
        "albums not counted yet)"},
-      {status(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s, 2h + 8min),
+      {statusOf(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s, 2h + 8min),
        "status diary images 35/812, 7000 requests, 1h02m elapsed, about 2h10m left (diary only, "
        "albums not counted yet)"},
-      {status(RunPhase::AlbumListing, 1, 0, 7'001, 10h),
+      {statusOf(RunPhase::AlbumListing, 1, 0, 7'001, 10h),
        "status album listing 1 page, 7001 requests, 10h00m elapsed, estimating time left"},
-      {status(RunPhase::AlbumListing, 2, 0, 7'002, 60s),
+      {statusOf(RunPhase::AlbumListing, 2, 0, 7'002, 60s),
        "status album listing 2 pages, 7002 requests, 1m00s elapsed, estimating time left"},
-      {status(RunPhase::Albums, 4, 8, 20, 10s, 42s),
+      {statusOf(RunPhase::Albums, 4, 8, 20, 10s, 42s),
        "status albums 4/8, 20 requests, 10s elapsed, about 45s left"},
-      {status(RunPhase::AlbumImages, 240, 240, 300, 100s, 0ms),
+      {statusOf(RunPhase::AlbumImages, 240, 240, 300, 100s, 0ms),
        "status album images 240/240, 300 requests, 1m40s elapsed, 0s left"},
   };
   for (const Case& c : cases) EXPECT_EQ(statusLine(c.status), c.expected);
@@ -60,7 +54,7 @@ TEST(StatusLine, TimeLeftIsRoundedAsAPersonWouldSayIt) {
       {26h + 57min, "about 26h55m left"},
   };
   for (const Case& c : cases) {
-    const std::string line = statusLine(status(RunPhase::AlbumImages, 1, 9, 2, 1s, c.timeLeft));
+    const std::string line = statusLine(statusOf(RunPhase::AlbumImages, 1, 9, 2, 1s, c.timeLeft));
     EXPECT_EQ(line.substr(line.rfind(", ") + 2), c.expected) << c.timeLeft.count();
   }
 }
@@ -72,14 +66,14 @@ TEST(StatusLines, OneLinePerItemAtMostOnePerIntervalWithinAPhase) {
     std::chrono::milliseconds at;
     bool told;
   } steps[] = {
-      {status(RunPhase::DiaryListing, 0, 0, 1, 0ms), 0ms, false},  // nothing known yet
-      {status(RunPhase::DiaryListing, 0, 2, 1, 10ms), 10ms, true},
-      {status(RunPhase::DiaryListing, 1, 2, 2, 20ms), 20ms, false},    // too soon
-      {status(RunPhase::DiaryListing, 1, 2, 3, 300ms), 300ms, true},   // the item not told yet
-      {status(RunPhase::DiaryListing, 1, 2, 4, 600ms), 600ms, false},  // only a request more
-      {status(RunPhase::DiaryEntries, 0, 3, 4, 610ms), 610ms, true},   // a new phase at once
-      {status(RunPhase::DiaryImages, 0, 0, 9, 620ms), 620ms, true},
-      {status(RunPhase::DiaryImages, 0, 0, 9, 900ms), 900ms, false},
+      {statusOf(RunPhase::DiaryListing, 0, 0, 1, 0ms), 0ms, false},  // nothing known yet
+      {statusOf(RunPhase::DiaryListing, 0, 2, 1, 10ms), 10ms, true},
+      {statusOf(RunPhase::DiaryListing, 1, 2, 2, 20ms), 20ms, false},    // too soon
+      {statusOf(RunPhase::DiaryListing, 1, 2, 3, 300ms), 300ms, true},   // the item not told yet
+      {statusOf(RunPhase::DiaryListing, 1, 2, 4, 600ms), 600ms, false},  // only a request more
+      {statusOf(RunPhase::DiaryEntries, 0, 3, 4, 610ms), 610ms, true},   // a new phase at once
+      {statusOf(RunPhase::DiaryImages, 0, 0, 9, 620ms), 620ms, true},
+      {statusOf(RunPhase::DiaryImages, 0, 0, 9, 900ms), 900ms, false},
   };
   StatusLines lines;
   for (const Step& step : steps) {

@@ -2,45 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include "status_samples.h"
+
 using namespace mirebay;
 using namespace std::chrono_literals;
 
-namespace {
-
-RunStatus status(RunPhase phase, int done, int total, int requests,
-                 std::chrono::milliseconds elapsed,
-                 std::optional<std::chrono::milliseconds> timeLeft = {}) {
-  return {phase, done, total, requests, elapsed, timeLeft, phase >= RunPhase::Albums};
-}
-
-}  // namespace
+using mirebay::test::statusOf;
 
 TEST(StatusText, TellsPhaseItemsTimeLeftElapsedAndRequestsInJapanese) {
   struct Case {
     RunStatus status;
     const char* expected;
   } cases[] = {
-      {status(RunPhase::DiaryListing, 0, 0, 1, 300ms),
+      {statusOf(RunPhase::DiaryListing, 0, 0, 1, 300ms),
        "日記一覧 · 見積もり中 · 経過 0 秒 · 通信 1 回"},
-      {status(RunPhase::DiaryListing, 3, 24, 12, 6'900ms),
+      {statusOf(RunPhase::DiaryListing, 3, 24, 12, 6'900ms),
        "日記一覧 3 / 24 か月 · 見積もり中 · 経過 6 秒 · 通信 12 回"},
-      {status(RunPhase::DiaryEntries, 120, 340, 412, 205s, 25min),
+      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, 25min),
        "日記 120 / 340 件 · 残り 約 25 分（アルバムはまだ数えていません） · 経過 3 分 25 秒 · "
        "通信 412 回"},
-      {status(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s, 2h + 8min),
+      {statusOf(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s, 2h + 8min),
        "日記の画像 35 / 812 枚 · 残り 約 2 時間 10 分（アルバムはまだ数えていません） · "
        "経過 1 時間 2 分 · 通信 7000 回"},
-      {status(RunPhase::AlbumListing, 0, 0, 7'000, 3h),
+      {statusOf(RunPhase::AlbumListing, 0, 0, 7'000, 3h),
        "アルバム一覧 · 見積もり中 · 経過 3 時間 · 通信 7000 回"},
-      {status(RunPhase::AlbumListing, 2, 0, 7'002, 60s),
+      {statusOf(RunPhase::AlbumListing, 2, 0, 7'002, 60s),
        "アルバム一覧 2 ページ · 見積もり中 · 経過 1 分 · 通信 7002 回"},
-      {status(RunPhase::Albums, 4, 8, 20, 10s, 42s),
+      {statusOf(RunPhase::Albums, 4, 8, 20, 10s, 42s),
        "アルバム 4 / 8 件 · 残り 約 45 秒 · 経過 10 秒 · 通信 20 回"},
-      {status(RunPhase::AlbumImages, 240, 240, 300, 100s, 0ms),
+      {statusOf(RunPhase::AlbumImages, 240, 240, 300, 100s, 0ms),
        "アルバムの画像 240 / 240 枚 · 残り 0 秒 · 経過 1 分 40 秒 · 通信 300 回"},
-      {status(RunPhase::AlbumImages, 1, 240, 61, 30s, 3h + 3min),
+      {statusOf(RunPhase::AlbumImages, 1, 240, 61, 30s, 3h + 3min),
        "アルバムの画像 1 / 240 枚 · 残り 約 3 時間 5 分 · 経過 30 秒 · 通信 61 回"},
-      {status(RunPhase::AlbumImages, 1, 240, 61, 30s, 59min + 30s),
+      {statusOf(RunPhase::AlbumImages, 1, 240, 61, 30s, 59min + 30s),
        "アルバムの画像 1 / 240 枚 · 残り 約 1 時間 · 経過 30 秒 · 通信 61 回"},
   };
   for (const Case& c : cases)
