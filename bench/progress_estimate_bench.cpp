@@ -1,6 +1,6 @@
 // A whole export of a generated account with the real pacing, on a loopback site that answers as
 // slowly as a real one: the estimate of the time left at every 10% of the elapsed time (and of
-// the diary part) against the time that really was left.
+// the diary part, and of the rest) against the time that really was left.
 // Usage: progress_estimate_bench [entries=240] [pause_ms=500] [seed=1]
 #include <chrono>
 #include <cmath>
@@ -54,13 +54,13 @@ class Report {
          Clock::time_point end)
       : m_seen(seen), m_start(start), m_diaryEnd(diaryEnd), m_end(end) {}
 
-  // The last status at or before each tenth of [m_start, until].
-  void table(const char* title, Clock::time_point until) {
+  // The last status at or before each tenth of [from, until].
+  void table(const char* title, Clock::time_point from, Clock::time_point until) {
     std::printf("\n%s\n", title);
     std::printf("%5s %9s  %-14s %11s %11s %11s %8s  %s\n", "at", "elapsed", "phase", "items",
                 "estimate", "real left", "error", "compared with");
     for (int tenth = 1; tenth <= 9; ++tenth) {
-      const Clock::time_point checkpoint = m_start + (until - m_start) * tenth / 10;
+      const Clock::time_point checkpoint = from + (until - from) * tenth / 10;
       const Seen* last = nullptr;
       for (const Seen& seen : m_seen)
         if (seen.at <= checkpoint) last = &seen;
@@ -145,8 +145,9 @@ int main(int argc, char** argv) {
               seconds(diaryEnd - start));
 
   Report report(seen, start, diaryEnd, end);
-  report.table("At every 10% of the whole run:", end);
-  report.table("At every 10% of the diary part:", diaryEnd);
+  report.table("At every 10% of the whole run:", start, end);
+  report.table("At every 10% of the diary part:", start, diaryEnd);
+  report.table("At every 10% of the rest, from the album listing on:", diaryEnd, end);
   std::printf("\nworst error of the diary estimate from 20%% of the diary part on: %.1f%% "
               "(target 20%%)\n",
               report.worstDiary() * 100);

@@ -29,7 +29,7 @@ struct RunRequest {
   // The browser's own, so that the site sees the same browser (MIREBAY_USER_AGENT wins).
   std::string userAgent;
   // Receives the run's status as it goes; it returns at once.
-  StatusCallback status;
+  StatusCallback status{};
 };
 
 // The export itself, called on the run's own thread; runExport with the program's settings
