@@ -139,6 +139,10 @@ TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
   EXPECT_EQ(result.errors.find("error"), std::string::npos);
   EXPECT_EQ(result.errors.rfind("progress 0/500\n", 0), 0u) << result.errors;
   EXPECT_NE(result.errors.find("progress 500/500\n"), std::string::npos) << result.errors;
+  // Beside them, a status line as each item is done.
+  for (const char* status : {"\nstatus diary entries 2/2, ", "\nstatus diary images 2/2, ",
+                             "\nstatus album images 2/3, ", "0s left\n"})
+    EXPECT_NE(result.errors.find(status), std::string::npos) << status << '\n' << result.errors;
 
   EXPECT_EQ(documentText(), kExpectedDocument);
   EXPECT_EQ(
