@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "document/recorded_dates.h"
 #include "io/file_reuse.h"
 #include "io/journal_file.h"
 #include "model/export_error.h"
@@ -53,11 +54,13 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
 }
 
 const JournalEntry* ResumeSource::entry(const std::string& editLink) const {
-  return find(m_entries, editLink);
+  const JournalEntry* recorded = find(m_entries, editLink);
+  return recorded && datesWrittenAlike(recorded->bytes) ? recorded : nullptr;
 }
 
 const JournalAlbum* ResumeSource::album(const std::string& albumLink) const {
-  return find(m_albums, albumLink);
+  const JournalAlbum* recorded = find(m_albums, albumLink);
+  return recorded && datesWrittenAlike(recorded->bytes) ? recorded : nullptr;
 }
 
 std::optional<ResumeSource::StoredImage> ResumeSource::storedImage(const std::string& url) const {

@@ -23,7 +23,8 @@ class ResumeSource {
   // The folder that holds the earlier document.
   const std::filesystem::path& folder() const { return m_folder; }
 
-  // The recorded entry or album of a link; nullptr when the journal holds none.
+  // The recorded entry or album of a link; nullptr when the journal holds none, or when its
+  // date-times would now be written otherwise (the machine's time zone changed).
   const JournalEntry* entry(const std::string& editLink) const;
   const JournalAlbum* album(const std::string& albumLink) const;
 

@@ -322,3 +322,20 @@ TEST_F(Resume, AJournalThatDoesNotFitIsRefused) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
   }
 }
+
+// A date-time is written with the zone designator of the machine's time zone: after the zone
+// changed, the recorded entries and albums are read again so that the document is today's; the
+// images are still reused.
+TEST_F(Resume, AfterTheTimeZoneChangedEntriesAndAlbumsAreReadAgain) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  const Outcome cut = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
+  ScopedTimeZone::use("America/New_York");
+  const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+  ASSERT_EQ(resumed.error, "");
+  const Outcome today = runInto(newFolder());
+  EXPECT_EQ(readFileBytes(resumed.summary.document), readFileBytes(today.summary.document));
+  EXPECT_EQ(filesIn(resumed.summary.imageFolder), filesIn(today.summary.imageFolder));
+  EXPECT_EQ(resumed.summary.reusedEntries, 0);
+  EXPECT_EQ(resumed.summary.reusedAlbums, 0);
+  EXPECT_EQ(resumed.summary.reusedImages, cut.summary.imagesStored);
+}
