@@ -75,6 +75,12 @@ struct Options {
   std::string baseUrl{};
 };
 
+// The same document bytes and the same image files.
+void expectSameOutputs(const Outcome& run, const Outcome& expected) {
+  EXPECT_EQ(readFileBytes(run.summary.document), readFileBytes(expected.summary.document));
+  EXPECT_EQ(filesIn(run.summary.imageFolder), filesIn(expected.summary.imageFolder));
+}
+
 class Resume : public ::testing::Test {
  protected:
   FakeSns sns;
@@ -136,9 +142,7 @@ class Resume : public ::testing::Test {
     if (folder.empty()) folder = newFolder();
     Outcome resumed = runInto(folder, {.resumeFrom = cut.summary.document});
     EXPECT_EQ(resumed.error, "");
-    EXPECT_EQ(readFileBytes(resumed.summary.document),
-              readFileBytes(uninterrupted.summary.document));
-    EXPECT_EQ(filesIn(resumed.summary.imageFolder), filesIn(uninterrupted.summary.imageFolder));
+    expectSameOutputs(resumed, uninterrupted);
     EXPECT_EQ(resumed.requests, requestsNotHeld(uninterrupted.requests, cut.summary));
     EXPECT_EQ(resumed.positions, uninterrupted.positions);
 
@@ -159,6 +163,15 @@ class Resume : public ::testing::Test {
       EXPECT_TRUE(found != now.end() && found->second == bytes) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(journalOf(resumed.summary.document)));
+    return resumed;
+  }
+
+  // Resumes from the cut run after the site or the machine changed: the result is what a fresh
+  // run writes today.
+  Outcome resumeToday(const Outcome& cut) {
+    const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+    EXPECT_EQ(resumed.error, "");
+    expectSameOutputs(resumed, runInto(newFolder()));
     return resumed;
   }
 
@@ -226,11 +239,7 @@ TEST_F(Resume, ASiteThatChangedGivesTodaysEntries) {
   ASSERT_EQ(cut.summary.entries, 6);
 
   scriptAccount(sns, {.entryIds = {1, 2, 4, 5, 6, 7}});
-  const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
-  ASSERT_EQ(resumed.error, "");
-  const Outcome today = runInto(newFolder());
-  EXPECT_EQ(readFileBytes(resumed.summary.document), readFileBytes(today.summary.document));
-  EXPECT_EQ(filesIn(resumed.summary.imageFolder), filesIn(today.summary.imageFolder));
+  const Outcome resumed = resumeToday(cut);
   EXPECT_EQ(resumed.summary.reusedEntries, 5);
   EXPECT_EQ(resumed.summary.entries, 6);
 
@@ -277,9 +286,7 @@ TEST_F(Resume, ADamagedJournalIsUsedUpToItsLastIntactRecord) {
     writeFileBytes(journal, intact);
     writeFileBytes(image, imageBytes);
     ASSERT_EQ(resumed.error, "");
-    EXPECT_EQ(readFileBytes(resumed.summary.document),
-              readFileBytes(uninterrupted.summary.document));
-    EXPECT_EQ(filesIn(resumed.summary.imageFolder), filesIn(uninterrupted.summary.imageFolder));
+    expectSameOutputs(resumed, uninterrupted);
     if (c.lostImages >= 0) {
       EXPECT_EQ(resumed.summary.reusedEntries, cut.summary.entries);
       EXPECT_EQ(resumed.summary.reusedImages, cut.summary.imagesStored - c.lostImages);
@@ -330,11 +337,7 @@ TEST_F(Resume, AfterTheTimeZoneChangedEntriesAndAlbumsAreReadAgain) {
   ScopedTimeZone zone("Asia/Tokyo");
   const Outcome cut = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
   ScopedTimeZone::use("America/New_York");
-  const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
-  ASSERT_EQ(resumed.error, "");
-  const Outcome today = runInto(newFolder());
-  EXPECT_EQ(readFileBytes(resumed.summary.document), readFileBytes(today.summary.document));
-  EXPECT_EQ(filesIn(resumed.summary.imageFolder), filesIn(today.summary.imageFolder));
+  const Outcome resumed = resumeToday(cut);
   EXPECT_EQ(resumed.summary.reusedEntries, 0);
   EXPECT_EQ(resumed.summary.reusedAlbums, 0);
   EXPECT_EQ(resumed.summary.reusedImages, cut.summary.imagesStored);
