@@ -12,6 +12,7 @@
 #include "fake_sns.h"
 #include "generated_account.h"
 #include "run/export_run.h"
+#include "site_pages.h"
 #include "temp_dir.h"
 #include "test_text.h"
 
@@ -341,4 +342,45 @@ TEST_F(Resume, AfterTheTimeZoneChangedEntriesAndAlbumsAreReadAgain) {
   EXPECT_EQ(resumed.summary.reusedEntries, 0);
   EXPECT_EQ(resumed.summary.reusedAlbums, 0);
   EXPECT_EQ(resumed.summary.reusedImages, cut.summary.imagesStored);
+}
+
+// Two image URLs with one file name: the earlier file holds the body of the one stored last, so
+// only that one is taken from it. With today's order reversed the other one must end up in the
+// file, and is downloaded again.
+TEST_F(Resume, AnEarlierFileIsReusedOnlyForTheUrlStoredInItLast) {
+  auto scriptDiary = [&](const std::vector<int>& order) {
+    std::vector<std::string> editLinks;
+    for (int id : order)
+      editLinks.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" + std::to_string(id));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1", monthPage(editLinks));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=2", monthPage({}));
+  };
+  for (int id : {101, 102}) {
+    const std::string version = std::to_string(id - 100);
+    const std::string entry = std::to_string(id);
+    sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=" + entry,
+                editPage({.imageLinks = {"./img.php?filename=same.jpg&amp;v=" + version}}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=" + entry,
+                viewPage("2012年<br />5月6日<br />21:3" + version));
+    sns.setPage("/sns/img.php?filename=same.jpg&v=" + version, "body " + version);
+  }
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
+              diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+  scriptDiary({101, 102});
+  sns.setDropped("/sns/?m=pc&a=page_fh_album_list&page=1", "<html>", 1000);
+  const Outcome cut = runInto(newFolder());
+  ASSERT_EQ(cut.summary.imagesStored, 2);
+  EXPECT_EQ(readFileBytes(cut.summary.imageFolder / "same.jpg"), "body 2");
+
+  sns.setPage("/sns/?m=pc&a=page_fh_album_list&page=1", albumListPage({}));
+  scriptDiary({102, 101});
+  const Outcome resumed = resumeToday(cut);
+  EXPECT_EQ(readFileBytes(resumed.summary.imageFolder / "same.jpg"), "body 1");
+  EXPECT_EQ(resumed.summary.reusedEntries, 2);
+  EXPECT_EQ(resumed.summary.reusedImages, 1);
+  EXPECT_EQ(resumed.requests,
+            (std::vector<std::string>{
+                "/sns/?m=pc&a=page_fh_diary_list", "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
+                "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=2", "/sns/img.php?filename=same.jpg&v=1",
+                "/sns/?m=pc&a=page_fh_album_list&page=1"}));
 }
