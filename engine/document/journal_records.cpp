@@ -19,6 +19,9 @@ std::uint32_t checksum(std::string_view body) {
 }
 
 void putNumber(std::string& out, std::uint64_t value, int bytes) {
+  if (bytes < 8 && value >> (8 * bytes) != 0)
+    throw ExportError("journal record: " + std::to_string(value) + " does not fit in " +
+                      std::to_string(bytes) + " bytes");
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
