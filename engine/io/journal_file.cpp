@@ -30,7 +30,7 @@ JournalFile::~JournalFile() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-void JournalFile::append(std::string_view bytes) {
+void JournalFile::append(std::string_view bytes, bool sync) {
   if (m_fd < 0) throw ExportError("cannot write journal " + m_path.string() + ": it is closed");
   while (!bytes.empty()) {
     const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
@@ -40,7 +40,7 @@ void JournalFile::append(std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
-  if (::fdatasync(m_fd) != 0) fail("cannot write", m_path, errno);
+  if (sync && ::fdatasync(m_fd) != 0) fail("cannot write", m_path, errno);
 }
 
 void JournalFile::remove() {

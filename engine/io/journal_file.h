@@ -6,8 +6,9 @@
 
 namespace mirebay {
 
-// The one owner of a run's journal file, created empty. Each append is written and synced to
-// disk before it returns, so what was appended survives the program being killed.
+// The one owner of a run's journal file, created empty. Each append is handed to the operating
+// system before it returns, so it survives the program being killed; with sync it is also on
+// disk, with all that was appended before it.
 class JournalFile {
  public:
   explicit JournalFile(const std::filesystem::path& path);
@@ -16,7 +17,7 @@ class JournalFile {
   JournalFile& operator=(const JournalFile&) = delete;
 
   const std::filesystem::path& path() const { return m_path; }
-  void append(std::string_view bytes);
+  void append(std::string_view bytes, bool sync = true);
   // Closes and deletes the file.
   void remove();
 

@@ -70,7 +70,8 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
 
   for (const std::string& albumLink : albumLinks) {
     JournalAlbum recorded;
-    if (const JournalAlbum* reused = earlier ? earlier->album(albumLink) : nullptr) {
+    const JournalAlbum* reused = earlier ? earlier->album(albumLink) : nullptr;
+    if (reused) {
       recorded = *reused;
       writer.writeRecordedValue(recorded.bytes);
       run.summary().pictures += static_cast<int>(recorded.pictures);
@@ -81,7 +82,7 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
     }
     albumImageUrls.insert(albumImageUrls.end(), recorded.imageUrls.begin(),
                           recorded.imageUrls.end());
-    run.record(recorded);
+    run.record(recorded, reused != nullptr);
     ++run.summary().albums;
     progress.incPos();
   }

@@ -42,7 +42,8 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
   DiaryData entry;
   for (const std::string& editLink : editLinks) {
     JournalEntry recorded;
-    if (const JournalEntry* reused = earlier ? earlier->entry(editLink) : nullptr) {
+    const JournalEntry* reused = earlier ? earlier->entry(editLink) : nullptr;
+    if (reused) {
       recorded = *reused;
       writer.writeRecordedValue(recorded.bytes);
       ++run.summary().reusedEntries;
@@ -57,7 +58,7 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
     }
     diaryImageUrls.insert(diaryImageUrls.end(), recorded.imageUrls.begin(),
                           recorded.imageUrls.end());
-    run.record(recorded);
+    run.record(recorded, reused != nullptr);
     ++run.summary().entries;
     run.summary().comments += static_cast<int>(recorded.comments);
     progress.incPos();

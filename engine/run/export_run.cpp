@@ -102,8 +102,8 @@ void ExportRun::openJournal() {
   m_journal->append(journalStart(m_settings.snsBaseUrl));
 }
 
-void ExportRun::record(const JournalRecord& record) {
-  if (m_journal) m_journal->append(encodeJournalRecord(record));
+void ExportRun::record(const JournalRecord& record, bool reused) {
+  if (m_journal) m_journal->append(encodeJournalRecord(record), !reused);
 }
 
 void ExportRun::removeJournal() {

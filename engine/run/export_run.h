@@ -99,11 +99,12 @@ class ExportRun {
 
   // The earlier run when resuming, else nullptr.
   const ResumeSource* resumeSource() const { return m_resume ? &*m_resume : nullptr; }
-  // The journal beside the document: created once the document is, one record appended and
-  // synced per finished unit, removed when the run is complete. Phases run on their own
-  // (benchmarks) keep none.
+  // The journal beside the document: created once the document is, one record appended per
+  // finished unit, removed when the run is complete. Phases run on their own (benchmarks) keep
+  // none. A unit read from the site is synced to disk at once; a reused one, whose loss costs
+  // no request, goes with the next sync.
   void openJournal();
-  void record(const JournalRecord& record);
+  void record(const JournalRecord& record, bool reused);
   void removeJournal();
 
  private:

@@ -109,7 +109,7 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
       if (isSignInPage(head)) throw SignedOut(url);
     }
     staged.commit(imageFolder / name);
-    run.record(recorded);
+    run.record(recorded, stored.has_value());
     ++run.summary().imagesStored;
     progress.incPos();
   }
