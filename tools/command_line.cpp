@@ -60,8 +60,8 @@ Options:
   --resume DOC       go on from DOC, the document of an export that did not finish:
                      what its journal (tavsns_STAMP.journal beside it) recorded is
                      written again without a request, its complete images are
-                     linked or copied; the listings and everything else are read
-                     again. The new run has its own stamp; DOC is left as it is
+                     copied; the listings and everything else are read again.
+                     The new run has its own stamp; DOC is left as it is
   -h, --help         show this help and exit
   --version          show the version and exit
 

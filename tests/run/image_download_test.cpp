@@ -205,7 +205,8 @@ TEST_F(RunImages, WhatIsNoImageEndsTheRunAndTouchesNoStoredFile) {
     EXPECT_NE(message.find("/sns/img.php?filename=x.jpg&m=pc"), std::string::npos) << message;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-      if (entry.is_regular_file() && entry.path().extension() != ".txt")
+      if (entry.is_regular_file() && entry.path().extension() != ".txt" &&
+          entry.path().extension() != ".journal")
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, (std::vector<std::string>{"x.jpg.part"}));
   }
