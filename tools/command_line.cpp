@@ -30,17 +30,22 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     } else if (auto document = optionValue(arguments, i, "--archive")) {
       if (document->empty()) throw UsageError("option --archive needs an export document");
       line.archive = *document;
+    } else if (auto earlier = optionValue(arguments, i, "--resume")) {
+      if (earlier->empty()) throw UsageError("option --resume needs an export document");
+      line.resume = *earlier;
     } else if (argument.starts_with("-") && argument != "-") {
       throw UsageError("unknown option " + argument);
     } else {
       throw UsageError("unexpected argument \"" + argument + "\"");
     }
   }
+  if (line.archive && line.resume)
+    throw UsageError("options --archive and --resume cannot be combined");
   return line;
 }
 
 std::string usageText() {
-  return R"(Usage: mirebay-headless [--output-dir DIR] < cookies
+  return R"(Usage: mirebay-headless [--output-dir DIR] [--resume tavsns_STAMP.txt] < cookies
        mirebay-headless --archive tavsns_STAMP.txt
        mirebay-headless --help | --version
 
@@ -52,6 +57,11 @@ from the command line.
 Options:
   --output-dir DIR   write the export into DIR (it must exist and be writable)
   --archive DOC      rebuild the offline archive of the export document DOC
+  --resume DOC       go on from DOC, the document of an export that did not finish:
+                     what its journal (tavsns_STAMP.journal beside it) recorded is
+                     written again without a request, its complete images are
+                     copied; the listings and everything else are read again.
+                     The new run has its own stamp; DOC is left as it is
   -h, --help         show this help and exit
   --version          show the version and exit
 

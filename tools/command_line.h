@@ -15,6 +15,8 @@ struct CommandLine {
   std::optional<std::filesystem::path> outputDir;
   // Rebuild the offline archive of this export document instead of running an export.
   std::optional<std::filesystem::path> archive;
+  // Go on from the export document of a run that did not finish.
+  std::optional<std::filesystem::path> resume;
 };
 
 // A command line that cannot be understood; the message says why.

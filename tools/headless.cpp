@@ -21,6 +21,7 @@
 #include "model/session_cookies.h"
 #include "run/export_run.h"
 #include "status_line.h"
+#include "run/reuse_status.h"
 #include "version.h"
 
 namespace mirebay {
@@ -110,6 +111,7 @@ int exportFromStandardInput(const CommandLine& line) {
       if (auto line = statusLines.take(status, std::chrono::steady_clock::now()))
         std::cerr << *line << '\n';
     };
+    if (line.resume) run.resumeFrom = *line.resume;
 
     const std::vector<std::string> cookies = filterSessionCookies(readCookieString());
     if (cookies.size() != 3)
@@ -128,13 +130,17 @@ int exportFromStandardInput(const CommandLine& line) {
     std::cout << "document: " << summary.document.string() << '\n'
               << "images: " << summary.imageFolder.string() << '\n'
               << "exported: " << counts(summary) << '\n';
+    if (line.resume) std::cout << describeReuse(summary) << '\n';
     writeArchiveOf(summary, std::cout);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "error: " << error.what() << '\n';
-    if (!summary.document.empty())
+    if (!summary.document.empty()) {
       std::cerr << kProgram << ": kept " << summary.document.string() << " and "
                 << summary.imageFolder.string() << " (" << counts(summary) << ")\n";
+      std::cerr << kProgram << ": to go on from there: " << kProgram << " --resume "
+                << summary.document.string() << '\n';
+    }
     writeArchiveOf(summary, std::cerr);
     if (const int signal = stopper.signal()) return 128 + signal;
     return 1;

@@ -181,7 +181,10 @@ void MainWindow::startRun(std::vector<std::string> cookies) {
   RunRequest request;
   request.cookies = std::move(cookies);
   request.userAgent = browser->page()->profile()->httpUserAgent().toStdString();
-  m_controller.start(std::move(request));
+  request.resumeFrom = m_resumeFrom;
+  m_controller.start(request);
+  m_lastCookies = std::move(request.cookies);
+  m_resumeFrom.clear();
   browser->setEnabled(false);
   urlEdit->setEnabled(false);
   connectButton->setEnabled(false);
@@ -238,9 +241,25 @@ void MainWindow::runComplete(const RunOutcome& outcome) {
 
 void MainWindow::runFailed(const RunFailure& failure) {
   QMessageBox box(QMessageBox::Critical, kCaption, failureText(failure), QMessageBox::Ok, this);
+  const std::filesystem::path& document = failure.kept.summary.document;
+  QPushButton* resume = nullptr;
+  if (!document.empty()) resume = box.addButton("続きから再開", QMessageBox::AcceptRole);
   addOpenButtons(box, failure.kept);
   box.exec();
   backToReady();
+  if (!resume || box.clickedButton() != resume) return;
+  m_resumeFrom = document;
+  if (failure.kind == FailureKind::SignedOut) {
+    // A new session first: the resumed run starts on the next signed-in page of the SNS.
+    browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
+    setHint("もう一度ログインしてください。SNS のページが開くと、続きから再開します。");
+    return;
+  }
+  try {
+    startRun(m_lastCookies);
+  } catch (const std::exception& error) {
+    showHandlerError(error);
+  }
 }
 
 void MainWindow::backToReady() {

@@ -71,6 +71,9 @@ class MainWindow final : public QWidget {
 
   const Settings m_settings;
   std::filesystem::path m_outputFolder;
+  // The session cookies of the last run, and the document the next run goes on from.
+  std::vector<std::string> m_lastCookies;
+  std::filesystem::path m_resumeFrom;
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
   SessionCookieJar* m_cookies;

@@ -45,8 +45,8 @@ RunOutcome outcomeOf(const ExportSummary& summary) {
 RunFunction defaultRunFunction() {
   return [](const RunRequest& request, const ProgressCallback& progress,
             const CompleteCallback& complete) {
-    runExport(request.cookies, progress, complete, request.stop, request.summary,
-              request.userAgent, request.status);
+    runExport(request.cookies, progress, complete, request.stop, request.summary, request.userAgent,
+              request.status, request.resumeFrom);
   };
 }
 

@@ -30,6 +30,8 @@ struct RunRequest {
   std::string userAgent;
   // Receives the run's status as it goes; it returns at once.
   StatusCallback status{};
+  // An earlier run's document to go on from (its journal beside it); empty for a fresh run.
+  std::filesystem::path resumeFrom{};
 };
 
 // The export itself, called on the run's own thread; runExport with the program's settings

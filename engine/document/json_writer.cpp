@@ -24,11 +24,19 @@ JsonWriter::JsonWriter(File& file) : m_file(file) {
   m_complete.size = m_file.size();
 }
 
-void JsonWriter::emit(std::string_view text) {
+// A copy starts where an armed value begins; a container is open (on the stack) by then.
+void JsonWriter::emit(std::string_view text, std::size_t valueStart) {
   m_emitting = true;
   m_file.write(text);
   m_emitting = false;
   if (!m_afterPropertyName) m_complete = {m_file.size(), m_stack, m_rootDone};
+  if (m_copyState == CopyState::Armed && valueStart != std::string_view::npos) {
+    m_copyState = CopyState::Copying;
+    m_copyDepth = m_stack.size();
+    m_copy.append(text.substr(valueStart));
+  } else if (m_copyState == CopyState::Copying) {
+    m_copy.append(text);
+  }
 }
 
 JsonWriter::~JsonWriter() {
@@ -75,9 +83,10 @@ std::string JsonWriter::valuePrefix(const char* operation) {
 
 void JsonWriter::startContainer(bool isObject) {
   std::string text = valuePrefix(isObject ? "WriteStartObject" : "WriteStartArray");
+  const std::size_t valueStart = text.size();
   text += isObject ? '{' : '[';
   m_stack.push_back({isObject, false});
-  emit(text);
+  emit(text, valueStart);
 }
 
 void JsonWriter::endContainer(bool isObject) {
@@ -93,6 +102,8 @@ void JsonWriter::endContainer(bool isObject) {
   std::string text = hasMembers ? newLine(m_stack.size()) : "";
   text += isObject ? '}' : ']';
   emit(text);
+  if (m_copyState == CopyState::Copying && m_stack.size() + 1 == m_copyDepth)
+    m_copyState = CopyState::Done;
 }
 
 void JsonWriter::writeStartObject() {
@@ -120,17 +131,42 @@ void JsonWriter::writePropertyName(std::string_view name) {
   emit(text);
 }
 
-void JsonWriter::writeValue(std::string_view value) {
-  std::string text = valuePrefix("WriteValue");
-  text += jsonQuote(value);
+// A value complete in one piece: a quoted string, or bytes recorded earlier.
+void JsonWriter::writeWholeValue(const char* operation, std::string_view valueText) {
+  std::string text = valuePrefix(operation);
+  const std::size_t valueStart = text.size();
+  text += valueText;
   if (m_stack.empty()) m_rootDone = true;
-  emit(text);
+  const bool copiesThis = m_copyState == CopyState::Armed;
+  emit(text, valueStart);
+  if (copiesThis) m_copyState = CopyState::Done;
+}
+
+void JsonWriter::writeValue(std::string_view value) {
+  writeWholeValue("WriteValue", jsonQuote(value));
 }
 
 void JsonWriter::writeValue(const DateTime& value) {
   // Formatted first: an invalid value must not leave a property name without its value.
   const std::string formatted = formatDateTime(value);
   writeValue(std::string_view(formatted));
+}
+
+void JsonWriter::writeRecordedValue(std::string_view bytes) {
+  writeWholeValue("WriteRecordedValue", bytes);
+}
+
+void JsonWriter::startCopy() {
+  m_copy.clear();
+  m_copyState = CopyState::Armed;
+}
+
+std::string JsonWriter::takeCopy() {
+  if (m_copyState != CopyState::Done)
+    throw ExportError("export document " + m_file.path().string() +
+                      ": the copied value is not complete");
+  m_copyState = CopyState::None;
+  return std::move(m_copy);
 }
 
 void JsonWriter::close() {

@@ -29,6 +29,15 @@ class JsonWriter {
   void writePropertyName(std::string_view name);
   void writeValue(std::string_view value);
   void writeValue(const DateTime& value);
+  // A value as an earlier writer wrote it at the same depth of the same layout (an entry or an
+  // album object copied by takeCopy), written unchanged after its separator and line break.
+  void writeRecordedValue(std::string_view bytes);
+
+  // Copies the bytes of the next value written, without the separator and line break before
+  // it, until that value is complete; takeCopy hands them over. Throws when the value is not
+  // complete yet.
+  void startCopy();
+  std::string takeCopy();
   // Ends every open array and object, innermost first, then closes the file; reports failure.
   // A property name still waiting for its value gets an empty string, keeping the document
   // well-formed with only string values; after a failed write the document ends with the last
@@ -51,7 +60,11 @@ class JsonWriter {
   std::string memberPrefix();
   void startContainer(bool isObject);
   void endContainer(bool isObject);
-  void emit(std::string_view text);
+  void writeWholeValue(const char* operation, std::string_view valueText);
+  // valueStart: where in text a value begins, for the copy.
+  void emit(std::string_view text, std::size_t valueStart = std::string_view::npos);
+
+  enum class CopyState { None, Armed, Copying, Done };
 
   File& m_file;
   std::vector<Level> m_stack;
@@ -60,6 +73,9 @@ class JsonWriter {
   bool m_closed = false;
   Checkpoint m_complete;
   bool m_emitting = false;  // a write is under way; stays set when it failed
+  CopyState m_copyState = CopyState::None;
+  std::size_t m_copyDepth = 0;  // depth while the copied container is open
+  std::string m_copy;
 };
 
 // The text as a quoted JSON string with the document's escaping.

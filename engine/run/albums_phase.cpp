@@ -9,6 +9,47 @@
 
 namespace mirebay {
 
+namespace {
+
+// Writes the album object as its pages are read; its cover and pictures go to the record.
+void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
+  const std::string& baseUrl = run.settings().snsBaseUrl;
+  const std::string& albumLink = recorded.albumLink;
+  auto writePictures = [&](const std::vector<AlbumPicture>& pictures) {
+    for (const AlbumPicture& picture : pictures) {
+      writePicture(writer, picture);
+      ++run.summary().pictures;
+      ++recorded.pictures;
+      recorded.imageUrls.push_back(picture.url);
+    }
+  };
+
+  // Opened before the page is fetched: a failure on this album leaves "{}".
+  writer.startCopy();
+  writer.writeStartObject();
+  const std::string albumPage = run.fetchPage(albumLink);
+  const AlbumData album = parseAlbum(baseUrl, albumPage, albumLink);
+  if (!album.coverUrl.empty()) recorded.imageUrls.push_back(album.coverUrl);
+  writeAlbumHead(writer, album);
+
+  const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage, albumLink);
+  writePictures(pictures);
+  if (!pictures.empty()) {
+    pageThrough(2, [&](int page) {
+      const std::string pageUrl = albumLink + "&page=" + std::to_string(page);
+      const std::vector<AlbumPicture> more =
+          parseAlbumPictures(baseUrl, run.fetchPage(pageUrl), pageUrl);
+      writePictures(more);
+      return !more.empty();
+    });
+  }
+  writer.writeEndArray();
+  writer.writeEndObject();
+  recorded.bytes = writer.takeCopy();
+}
+
+}  // namespace
+
 std::vector<std::string> readAlbumLinks(ExportRun& run) {
   const std::string& baseUrl = run.settings().snsBaseUrl;
   std::vector<std::string> albumLinks;
@@ -26,40 +67,26 @@ std::vector<std::string> readAlbumLinks(ExportRun& run) {
 
 void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::string>& albumLinks,
                   std::vector<std::string>& albumImageUrls) {
-  const std::string& baseUrl = run.settings().snsBaseUrl;
   Progress& progress = run.progress();
   progress.incStep(static_cast<std::int32_t>(albumLinks.size()));
   run.status().startPhase(RunPhase::Albums, albumLinks.size());
-
-  auto writePictures = [&](const std::vector<AlbumPicture>& pictures) {
-    for (const AlbumPicture& picture : pictures) {
-      writePicture(writer, picture);
-      ++run.summary().pictures;
-      albumImageUrls.push_back(picture.url);
-    }
-  };
+  const ResumeSource* earlier = run.resumeSource();
 
   for (const std::string& albumLink : albumLinks) {
-    // Opened before the page is fetched: a failure on this album leaves "{}".
-    writer.writeStartObject();
-    const std::string albumPage = run.fetchPage(albumLink);
-    const AlbumData album = parseAlbum(baseUrl, albumPage, albumLink);
-    if (!album.coverUrl.empty()) albumImageUrls.push_back(album.coverUrl);
-    writeAlbumHead(writer, album);
-
-    const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage, albumLink);
-    writePictures(pictures);
-    if (!pictures.empty()) {
-      pageThrough(2, [&](int page) {
-        const std::string pageUrl = albumLink + "&page=" + std::to_string(page);
-        const std::vector<AlbumPicture> more =
-            parseAlbumPictures(baseUrl, run.fetchPage(pageUrl), pageUrl);
-        writePictures(more);
-        return !more.empty();
-      });
+    JournalAlbum recorded;
+    const JournalAlbum* reused = earlier ? earlier->album(albumLink) : nullptr;
+    if (reused) {
+      recorded = *reused;
+      writer.writeRecordedValue(recorded.bytes);
+      run.summary().pictures += static_cast<int>(recorded.pictures);
+      ++run.summary().reusedAlbums;
+    } else {
+      recorded.albumLink = albumLink;
+      readAlbum(run, writer, recorded);
     }
-    writer.writeEndArray();
-    writer.writeEndObject();
+    albumImageUrls.insert(albumImageUrls.end(), recorded.imageUrls.begin(),
+                          recorded.imageUrls.end());
+    run.record(recorded, reused != nullptr);
     ++run.summary().albums;
     progress.incPos();
     run.status().itemDone(albumImageUrls.size());

@@ -9,35 +9,60 @@
 
 namespace mirebay {
 
+namespace {
+
+// Reads the entry's edit, view and comment pages; its images and its comments' go to imageUrls.
+void readEntry(ExportRun& run, const std::string& editLink, DiaryData& entry,
+               std::vector<std::string>& imageUrls) {
+  parseDiaryEdit(editLink, run.fetchPage(editLink), entry);
+  imageUrls.insert(imageUrls.end(), entry.images.begin(), entry.images.end());
+
+  const std::string viewUrl = diaryViewUrl(editLink);
+  entry.date = parseDiaryDate(viewUrl, run.fetchPage(viewUrl));
+
+  entry.comments.clear();
+  pageThrough(1, [&](int page) {
+    const std::string pageUrl = viewUrl + "&order=asc&page=" + std::to_string(page);
+    std::vector<DiaryComment> comments = parseDiaryComments(pageUrl, run.fetchPage(pageUrl));
+    for (const DiaryComment& comment : comments)
+      imageUrls.insert(imageUrls.end(), comment.images.begin(), comment.images.end());
+    entry.comments.insert(entry.comments.end(), std::make_move_iterator(comments.begin()),
+                          std::make_move_iterator(comments.end()));
+    return !comments.empty();
+  });
+}
+
+}  // namespace
+
 void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::string>& editLinks,
                    std::vector<std::string>& diaryImageUrls) {
   Progress& progress = run.progress();
   progress.incStep(static_cast<std::int32_t>(editLinks.size()));
   run.status().startPhase(RunPhase::DiaryEntries, editLinks.size());
+  const ResumeSource* earlier = run.resumeSource();
 
   DiaryData entry;
   for (const std::string& editLink : editLinks) {
-    parseDiaryEdit(editLink, run.fetchPage(editLink), entry);
-    diaryImageUrls.insert(diaryImageUrls.end(), entry.images.begin(), entry.images.end());
-
-    const std::string viewUrl = diaryViewUrl(editLink);
-    entry.date = parseDiaryDate(viewUrl, run.fetchPage(viewUrl));
-
-    entry.comments.clear();
-    pageThrough(1, [&](int page) {
-      const std::string pageUrl = viewUrl + "&order=asc&page=" + std::to_string(page);
-      std::vector<DiaryComment> comments = parseDiaryComments(pageUrl, run.fetchPage(pageUrl));
-      for (const DiaryComment& comment : comments)
-        diaryImageUrls.insert(diaryImageUrls.end(), comment.images.begin(), comment.images.end());
-      entry.comments.insert(entry.comments.end(), std::make_move_iterator(comments.begin()),
-                            std::make_move_iterator(comments.end()));
-      return !comments.empty();
-    });
-
-    // Only now, with every page read, so a failure leaves nothing of this entry.
-    writeEntry(writer, entry);
+    JournalEntry recorded;
+    const JournalEntry* reused = earlier ? earlier->entry(editLink) : nullptr;
+    if (reused) {
+      recorded = *reused;
+      writer.writeRecordedValue(recorded.bytes);
+      ++run.summary().reusedEntries;
+    } else {
+      recorded.editLink = editLink;
+      readEntry(run, editLink, entry, recorded.imageUrls);
+      // Only now, with every page read, so a failure leaves nothing of this entry.
+      writer.startCopy();
+      writeEntry(writer, entry);
+      recorded.bytes = writer.takeCopy();
+      recorded.comments = static_cast<std::uint32_t>(entry.comments.size());
+    }
+    diaryImageUrls.insert(diaryImageUrls.end(), recorded.imageUrls.begin(),
+                          recorded.imageUrls.end());
+    run.record(recorded, reused != nullptr);
     ++run.summary().entries;
-    run.summary().comments += static_cast<int>(entry.comments.size());
+    run.summary().comments += static_cast<int>(recorded.comments);
     progress.incPos();
     run.status().itemDone(diaryImageUrls.size());
   }

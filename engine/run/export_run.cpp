@@ -20,19 +20,33 @@
 
 namespace mirebay {
 
+namespace {
+
+// The earlier run's journal is read before the first request, so a wrong one ends the run at
+// once.
+std::optional<ResumeSource> loadResumeSource(const RunSettings& settings) {
+  if (settings.resumeFrom.empty()) return std::nullopt;
+  return ResumeSource(settings.resumeFrom, settings.snsBaseUrl);
+}
+
+}  // namespace
+
 ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>& cookies)
     : m_settings(settings),
+      m_resume(loadResumeSource(settings)),
       m_client(urlHost(settings.snsBaseUrl), cookies,
                {settings.waitLimit, settings.userAgent, settings.stop}),
       m_status(settings.pause, settings.onStatus) {}
 
+void ExportRun::sleep(std::chrono::milliseconds duration) {
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::unique_lock lock(mutex);
+  wake.wait_for(lock, m_settings.stop, duration, [] { return false; });
+}
+
 void ExportRun::pace() {
-  if (!m_firstRequest) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, m_settings.stop, m_settings.pause, [] { return false; });
-  }
+  if (!m_firstRequest) sleep(m_settings.pause);
   if (m_settings.stop.stop_requested()) throw RunStopped();
   m_firstRequest = false;
 }
@@ -65,6 +79,14 @@ void ExportRun::download(const std::string& url,
 
 void ExportRun::takeStamp() {
   m_stamp = makeStamp();
+  std::error_code ignored;
+  const bool besideEarlier =
+      m_resume && std::filesystem::equivalent(m_settings.outputFolder, m_resume->folder(), ignored);
+  while (besideEarlier && m_stamp == m_resume->stamp()) {
+    sleep(std::chrono::milliseconds(50));
+    if (m_settings.stop.stop_requested()) throw RunStopped();
+    m_stamp = makeStamp();
+  }
 }
 
 std::filesystem::path ExportRun::documentPath() const {
@@ -79,6 +101,23 @@ void applyLimits(const Settings& settings, RunSettings& run) {
   run.maxPageBytes = settings.maxPageBytes;
   run.maxImageBytes = settings.maxImageBytes;
   run.freeSpaceReserve = settings.freeSpaceReserve;
+}
+
+std::filesystem::path ExportRun::journalPath() const {
+  return m_settings.outputFolder / ("tavsns_" + m_stamp + ".journal");
+}
+
+void ExportRun::openJournal() {
+  m_journal.emplace(journalPath());
+  m_journal->append(journalStart(m_settings.snsBaseUrl));
+}
+
+void ExportRun::record(const JournalRecord& record, bool reused) {
+  if (m_journal) m_journal->append(encodeJournalRecord(record), !reused);
+}
+
+void ExportRun::removeJournal() {
+  if (m_journal) m_journal->remove();
 }
 
 void pageThrough(int first, const std::function<bool(int page)>& readPage) {
@@ -97,6 +136,7 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
 
     run.takeStamp();
     File document(run.documentPath(), 0);
+    run.openJournal();
     run.summary().document = run.documentPath();
     run.summary().imageFolder = run.imageFolder();
     // Declared after the file so that on a failure it ends every open bracket and closes the
@@ -123,6 +163,7 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
 
     run.status().startPhase(RunPhase::AlbumImages, albumImageUrls.size());
     downloadImages(run, albumImageUrls);
+    run.removeJournal();
     summary = run.summary();
   }
   if (complete) complete();
@@ -132,7 +173,7 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
 ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
                         const CompleteCallback& complete, std::stop_token stop,
                         ExportSummary* summary, const std::string& userAgent,
-                        StatusCallback onStatus) {
+                        StatusCallback onStatus, const std::filesystem::path& resumeFrom) {
   const Settings settings = loadSettings();
   std::optional<std::filesystem::path> given;
   if (!settings.outputDir.empty()) given = settings.outputDir;
@@ -142,6 +183,7 @@ ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressC
   run.stop = std::move(stop);
   run.summary = summary;
   run.onStatus = std::move(onStatus);
+  run.resumeFrom = resumeFrom;
   return runExport(run, cookies, progress, complete);
 }
 

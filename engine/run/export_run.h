@@ -4,16 +4,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "document/journal_records.h"
 #include "io/http_client.h"
+#include "io/journal_file.h"
 #include "io/settings.h"
 #include "model/progress.h"
 #include "model/run_status.h"
 #include "run/status_reporter.h"
+#include "run/resume_source.h"
 
 namespace mirebay {
 
@@ -27,6 +31,12 @@ struct ExportSummary {
   int albums = 0;
   int pictures = 0;
   int imagesStored = 0;
+
+  // A resumed run: how many of the entries, albums and images stored above were taken from the
+  // earlier run instead of the site.
+  int reusedEntries = 0;
+  int reusedAlbums = 0;
+  int reusedImages = 0;
 };
 
 // What one run needs from outside; tests point it at a loopback site and a temporary folder.
@@ -50,6 +60,11 @@ struct RunSettings {
 
   // When set, receives the run's status as it goes: phase, items, requests, time, time left.
   StatusCallback onStatus{};
+  // When set, the earlier run's export document (tavsns_<stamp>.txt) to go on from: entries,
+  // albums and images its journal recorded are written again without a request; the listings
+  // and everything else are read as in a fresh run. A resumed run that fails before creating
+  // its own document leaves this one the one to resume from.
+  std::filesystem::path resumeFrom{};
 };
 
 // Copies the limits of the program's settings (read from the environment) into run.
@@ -78,23 +93,40 @@ class ExportRun {
   // The same pacing, the body streamed to sink as it arrives, within the image limit.
   void download(const std::string& url, const std::function<void(std::string_view)>& sink);
 
-  // The run's stamp and the paths it names; the stamp is taken once.
+  // The run's stamp and the paths it names; the stamp is taken once. A resumed run writing
+  // beside its earlier run waits for the next second rather than take the earlier stamp, so the
+  // earlier outputs are never replaced.
   void takeStamp();
   const std::string& stamp() const { return m_stamp; }
   std::filesystem::path documentPath() const;
   std::filesystem::path imageFolder() const;
+  std::filesystem::path journalPath() const;
+
+  // The earlier run when resuming, else nullptr.
+  const ResumeSource* resumeSource() const { return m_resume ? &*m_resume : nullptr; }
+  // The journal beside the document: created once the document is, one record appended per
+  // finished unit, removed when the run is complete. Phases run on their own (benchmarks) keep
+  // none. A unit read from the site is synced to disk at once; a reused one, whose loss costs
+  // no request, goes with the next sync.
+  void openJournal();
+  void record(const JournalRecord& record, bool reused);
+  void removeJournal();
 
  private:
   void pace();
   // Every request of the run goes through here: paced, timed and counted.
   void request(RequestKind kind, const std::function<void()>& send);
+  // Sleeps for duration unless a stop is asked for first.
+  void sleep(std::chrono::milliseconds duration);
 
   RunSettings m_settings;
+  std::optional<ResumeSource> m_resume;
   HttpClient m_client;
   Progress m_progress;
   StatusReporter m_status;
   ExportSummary m_summary;
   std::string m_stamp;
+  std::optional<JournalFile> m_journal;
   bool m_firstRequest = true;
 };
 
@@ -106,6 +138,7 @@ void pageThrough(int first, const std::function<bool(int page)>& readPage);
 ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
                         const CompleteCallback& complete, std::stop_token stop = {},
                         ExportSummary* summary = nullptr, const std::string& userAgent = {},
-                        StatusCallback onStatus = {});
+                        StatusCallback onStatus = {},
+                        const std::filesystem::path& resumeFrom = {});
 
 }  // namespace mirebay

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/file_reuse.h"
 #include "io/staged_file.h"
 #include "model/export_error.h"
 #include "model/links.h"
@@ -78,19 +79,37 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
   std::error_code ignored;
   std::filesystem::create_directories(imageFolder, ignored);
 
+  const ResumeSource* earlier = run.resumeSource();
   for (const std::string& url : imageUrls) {
     const std::string name = imageFileName(url);
     checkFreeSpace(imageFolder, run.settings().freeSpaceReserve, name);
     // The body goes to a staged file of its own: a file under the image's name is always
     // complete, and a failed download touches no other file.
     StagedFile staged(imageFolder, kImageBufferSize);
-    std::string head;  // enough of the body to tell the sign-in page from an image
-    run.download(url, [&](std::string_view piece) {
-      if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
+    JournalImage recorded{url, name, 0};
+    auto store = [&](std::string_view piece) {
       staged.write(piece);
-    });
-    if (isSignInPage(head)) throw SignedOut(url);
+      recorded.size += piece.size();
+    };
+    const auto stored = earlier ? earlier->storedImage(url) : std::nullopt;
+    if (stored) {
+      // Copied through the staged file, so an earlier file is never shared or changed.
+      readInPieces(stored->file, store);
+      if (recorded.size != stored->size)
+        throw ExportError("image " + forMessage(stored->file.string(), 1000) +
+                              " of the earlier run changed while it was copied",
+                          FailureKind::File);
+      ++run.summary().reusedImages;
+    } else {
+      std::string head;  // enough of the body to tell the sign-in page from an image
+      run.download(url, [&](std::string_view piece) {
+        if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
+        store(piece);
+      });
+      if (isSignInPage(head)) throw SignedOut(url);
+    }
     staged.commit(imageFolder / name);
+    run.record(recorded, stored.has_value());
     ++run.summary().imagesStored;
     progress.incPos();
     run.status().itemDone();

@@ -389,6 +389,76 @@ TEST_F(DocumentTest, CallsOutOfOrderAreRefused) {
   }
 }
 
+// A resumed run writes an object's recorded bytes where a fresh run writes the object: the copy
+// holds the object alone (no comma or line break before it), whatever its place in the array,
+// and written back it gives the same document.
+TEST_F(DocumentTest, ACopiedObjectWrittenBackGivesTheSameDocument) {
+  auto writeItem = [](JsonWriter& writer, std::string_view subject) {
+    writer.writeStartObject();
+    writeProperty(writer, "subject", subject);
+    writer.writePropertyName("images");
+    writer.writeStartArray();
+    writer.writeValue("a.jpg");
+    writer.writeEndArray();
+    writer.writePropertyName("comments");
+    writer.writeStartArray();
+    writer.writeEndArray();
+    writer.writeEndObject();
+  };
+  std::vector<std::string> copies;
+  {
+    File file(path(), 0);
+    JsonWriter writer(file);
+    writer.writeStartObject();
+    writer.writePropertyName("entries");
+    writer.writeStartArray();
+    for (std::string_view subject : {"一つ目\r\n", "\"二\" \u2028"}) {
+      writer.startCopy();
+      writeItem(writer, subject);
+      copies.push_back(writer.takeCopy());
+    }
+    writer.close();
+  }
+  const std::string fresh = document();
+  EXPECT_EQ(copies[1], withCrLf(R"({
+      "subject": "\"二\" \u2028",
+      "images": [
+        "a.jpg"
+      ],
+      "comments": []
+    })"));
+
+  File file(path(), 0);
+  JsonWriter writer(file);
+  writer.writeStartObject();
+  writer.writePropertyName("entries");
+  writer.writeStartArray();
+  writer.writeRecordedValue(copies[0]);
+  writer.startCopy();
+  writer.writeRecordedValue(copies[1]);  // a recorded value can be copied again
+  EXPECT_EQ(writer.takeCopy(), copies[1]);
+  writer.close();
+  EXPECT_EQ(document(), fresh);
+}
+
+TEST_F(DocumentTest, ACopyIsHandedOverOnlyOnceItsValueIsComplete) {
+  File file(path(), 0);
+  JsonWriter writer(file);
+  writer.writeStartArray();
+  EXPECT_THROW(writer.takeCopy(), ExportError);  // nothing copied
+  writer.startCopy();
+  writer.writeStartObject();
+  writeProperty(writer, "filename", "p.jpg");  // a string inside does not end the copy
+  EXPECT_THROW(writer.takeCopy(), ExportError);
+  writer.writeEndObject();
+  EXPECT_EQ(writer.takeCopy(), withCrLf(R"({
+    "filename": "p.jpg"
+  })"));
+  writer.startCopy();
+  writer.writeValue("s");
+  EXPECT_EQ(writer.takeCopy(), "\"s\"");
+}
+
 TEST_F(DocumentTest, AnInvalidDateLeavesNoPropertyNameBehind) {
   File file(path(), 0);
   JsonWriter writer(file);

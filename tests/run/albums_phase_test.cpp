@@ -166,7 +166,7 @@ TEST_F(RunAlbums, AFailureOnAnAlbumPageLeavesAnEmptyObject) {
     sns.clearRequests();
     std::string document;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-      if (entry.is_regular_file()) document = readFileBytes(entry.path());
+      if (entry.path().extension() == ".txt") document = readFileBytes(entry.path());
     EXPECT_EQ(document, "{\r\n  \"entries\": [],\r\n  \"albums\": [\r\n    {}\r\n  ]\r\n}");
   }
 }

@@ -179,8 +179,9 @@ TEST_F(RunHostile, AFullDiskLeavesAWellFormedDocument) {
   };
   scriptSite(8, std::string(40000, 'x') + "日記");
   const std::string message = runExpectingError();
-  EXPECT_NE(message.find("cannot write " + disk.path().string() + "/tavsns_"), std::string::npos)
-      << message;
+  // The document or the journal beside it, whichever the disk refused first.
+  EXPECT_NE(message.find("cannot write "), std::string::npos) << message;
+  EXPECT_NE(message.find(disk.path().string() + "/tavsns_"), std::string::npos) << message;
   EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
   std::filesystem::path path;
   for (const auto& entry : std::filesystem::directory_iterator(disk.path()))

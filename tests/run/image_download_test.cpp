@@ -119,8 +119,8 @@ TEST_F(RunImages, UnusableFileNamesEndTheRunBeforeAnythingIsCreated) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
       everything.push_back(entry.path().lexically_relative(folder.path()).string());
     std::sort(everything.begin(), everything.end());
-    ASSERT_EQ(everything.size(), 3u);
-    // The document, the image folder and the first image.
+    ASSERT_EQ(everything.size(), 4u);
+    // The image folder, the first image, the run's journal and the document.
     EXPECT_EQ(everything[1].substr(everything[1].find('/') + 1), "first.jpg");
   }
 }
@@ -205,7 +205,8 @@ TEST_F(RunImages, WhatIsNoImageEndsTheRunAndTouchesNoStoredFile) {
     EXPECT_NE(message.find("/sns/img.php?filename=x.jpg&m=pc"), std::string::npos) << message;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-      if (entry.is_regular_file() && entry.path().extension() != ".txt")
+      if (entry.is_regular_file() && entry.path().extension() != ".txt" &&
+          entry.path().extension() != ".journal")
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, (std::vector<std::string>{"x.jpg.part"}));
   }

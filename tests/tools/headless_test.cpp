@@ -1,11 +1,13 @@
 // The headless runner against a whole fake site, with the real 500 ms pacing.
 #include <httplib.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "run_fixture.h"
+#include "test_text.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -214,6 +216,13 @@ TEST_F(HeadlessRun, CommandLine) {
       {"--output-dir=read-only", 1, "", "error: cannot write to the output folder read-only"},
       {"--archive missing.txt", 1, "", "error: "},
       {"--archive", 2, "", "mirebay-headless: option --archive needs a value"},
+      {"--resume", 2, "", "mirebay-headless: option --resume needs a value"},
+      {"--resume=", 2, "", "mirebay-headless: option --resume needs an export document"},
+      {"--archive a.txt --resume b.txt", 2, "",
+       "mirebay-headless: options --archive and --resume cannot be combined"},
+      {"--resume tavsns_1.txt", 1, "",
+       "error: cannot resume from tavsns_1.txt: its journal tavsns_1.journal is missing"},
+      {"--resume notes.txt", 1, "", "error: cannot resume from notes.txt: not an export document"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -272,4 +281,69 @@ TEST_F(HeadlessRun, GivesUpOnAPageSilentForAMinute) {
                                "server for 60 s"),
             std::string::npos)
       << result.errors;
+}
+
+// SIGTERM while an entry is being read, then --resume with the document's name: the resumed run
+// writes the whole document, stores every image, and reads again only what the journal lacks.
+TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
+  scriptSite();
+  const std::filesystem::path folder = output.path();
+  const std::string secondView = "/sns/?m=pc&a=page_fh_diary&id=2";
+  sns.setHandler(secondView, [folder](const httplib::Request&, httplib::Response& response) {
+    ::kill(std::stoi(readFileBytes(folder / "runner.pid")), SIGTERM);
+    response.set_content(viewPage("2012年<br />12月24日<br />7:00"), "text/html");
+  });
+  std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, folder / "mirebay-headless");
+  writeFileBytes(folder / "cookies.txt", "PHPSESSID=P; snsip=S; authchallenge=A");
+  writeFileBytes(folder / "stop.sh", "TZ=Asia/Tokyo MIREBAY_SNS_BASE_URL='" + base() +
+                                         "' ./mirebay-headless < cookies.txt 2> errors.txt &\n"
+                                         "echo $! > runner.pid\nwait $!\n");
+  const int stopped = std::system(("cd '" + folder.string() + "' && bash stop.sh").c_str());
+  ASSERT_EQ(WEXITSTATUS(stopped), 143);
+  const std::string document = documentPath().filename().string();
+  EXPECT_TRUE(contains(readFileBytes(folder / "errors.txt"),
+                       "mirebay-headless: to go on from there: mirebay-headless --resume " +
+                           documentPath().string() + "\n"));
+  const std::string earlier = documentText();
+  const std::vector<std::string> cutRequests = sns.requestTargets();
+  EXPECT_EQ(cutRequests.back(), secondView);
+
+  sns.clearRequests();
+  scriptSite();
+  const Result resumed =
+      runHeadless(folder, base(), "PHPSESSID=P; snsip=S; authchallenge=A", "--resume " + document);
+  ASSERT_EQ(resumed.exitStatus, 0) << resumed.errors;
+  EXPECT_TRUE(contains(resumed.output, "\nreused 1 of 2 entries, 0 of 1 albums, 0 of 5 images\n"))
+      << resumed.output;
+
+  // The new document beside the earlier one, which is left as it was with its journal.
+  auto printed = [&](const std::string& label) {
+    const std::size_t start = resumed.output.find(label) + label.size();
+    return std::filesystem::path(
+        resumed.output.substr(start, resumed.output.find('\n', start) - start));
+  };
+  const std::filesystem::path resumedDocument = printed("document: ");
+  EXPECT_EQ(resumedDocument.parent_path(), folder);
+  EXPECT_NE(resumedDocument.filename(), document);
+  EXPECT_EQ(readFileBytes(resumedDocument), kExpectedDocument);
+  EXPECT_EQ(readFileBytes(folder / document), earlier);
+  EXPECT_TRUE(std::filesystem::exists(
+      std::filesystem::path(folder / document).replace_extension(".journal")));
+  EXPECT_FALSE(std::filesystem::exists(
+      std::filesystem::path(resumedDocument).replace_extension(".journal")));
+  for (const char* name : {"photo1.jpg", "c1.jpg", "cover1.jpg", "pic1.jpg", "pic2.jpg"})
+    EXPECT_EQ(readFileBytes(printed("images: ") / name), std::string("\xFF\xD8 image ") + name);
+
+  // The first entry's four pages are not read again; the rest is, in a fresh run's order.
+  const std::string diary = "/sns/?m=pc&a=page_fh_diary";
+  const std::string album = "/sns/?m=pc&a=page_fh_album";
+  const std::string image = "/sns/img.php?filename=";
+  EXPECT_EQ(sns.requestTargets(),
+            (std::vector<std::string>{
+                diary + "_list", diary + "_list&ym=201205&page=1", diary + "_list&ym=201205&page=2",
+                diary + "_list&ym=201205&page=3", "/sns/?m=pc&a=page_h_diary_edit&id=2",
+                diary + "&id=2", diary + "&id=2&order=asc&page=1", image + "photo1.jpg&m=pc",
+                image + "c1.jpg&m=pc", album + "_list&page=1", album + "_list&page=2",
+                album + "&id=1", album + "&id=1&page=2", album + "&id=1&page=3",
+                image + "cover1.jpg&m=pc", image + "pic1.jpg&m=pc", image + "pic2.jpg&m=pc"}));
 }

@@ -252,6 +252,29 @@ TEST_F(WindowTest, NewWindowRequestLoadsInTheSameBrowser) {
   }
 }
 
+// "続きから再開" in the failure box starts a run that goes on from the failed run's document: at
+// once with the same session, or after signing in again when the session had expired.
+TEST_F(WindowTest, ResumeFromTheFailureBox) {
+  m_answer = "続きから再開";
+  loadAndSettle(siteUrl("/sns/three/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  script().push(FailStep{"GET failed", "/tmp/out/tavsns_20240101_120000.txt"});
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
+  EXPECT_EQ(script().lastResumeFrom(), "/tmp/out/tavsns_20240101_120000.txt");
+  EXPECT_EQ(script().lastCookies().size(), 3u);
+
+  script().push(
+      FailStep{"signed out", "/tmp/out/tavsns_20240101_130000.txt", FailureKind::SignedOut});
+  ASSERT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/portal/"); }));
+  EXPECT_EQ(script().starts(), 2);
+  m_answer.clear();
+  loadAndSettle(siteUrl("/sns/three/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 3; }));
+  EXPECT_EQ(script().lastResumeFrom(), "/tmp/out/tavsns_20240101_130000.txt");
+  script().push(CompleteStep{});
+  waitUntilReady();
+}
+
 // The session cookie is HttpOnly: document.cookie never shows it, the cookie store does.
 TEST_F(WindowTest, HttpOnlySessionCookiesStartTheRun) {
   loadAndSettle(siteUrl("/sns/httponly/home"));

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -92,6 +93,7 @@ void ScriptedRun::run(const RunRequest& request, const ProgressCallback& progres
     ++m_starts;
     ++m_running;
     m_lastCookies = request.cookies;
+    m_lastResumeFrom = request.resumeFrom;
   }
   struct End {
     ScriptedRun& run;
@@ -114,7 +116,9 @@ void ScriptedRun::run(const RunRequest& request, const ProgressCallback& progres
       complete();
       return;
     } else {
-      throw ExportError(std::get<FailStep>(step).message);
+      const FailStep& fail = std::get<FailStep>(step);
+      if (request.summary) request.summary->document = fail.document;
+      throw ExportError(fail.message, fail.kind);
     }
   }
 }
@@ -128,6 +132,11 @@ void ScriptedRun::push(Step step) {
 int ScriptedRun::starts() const {
   std::lock_guard lock(m_mutex);
   return m_starts;
+}
+
+std::filesystem::path ScriptedRun::lastResumeFrom() const {
+  std::lock_guard lock(m_mutex);
+  return m_lastResumeFrom;
 }
 
 std::vector<std::string> ScriptedRun::lastCookies() const {
@@ -183,6 +192,12 @@ void WindowTest::SetUp() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
     m_boxes.push_back({box->text(), box->icon(), FormState::of(form()), box->windowTitle()});
+    for (QAbstractButton* button : box->buttons()) {
+      if (!m_answer.isEmpty() && button->text() == m_answer) {
+        button->click();
+        return;
+      }
+    }
     box->accept();
   });
   m_boxCloser->start(20);

@@ -19,6 +19,7 @@
 #include "engine_run.h"
 #include "fake_sns.h"
 #include "main_window.h"
+#include "model/export_error.h"
 #include "model/progress.h"
 
 namespace mirebay::test {
@@ -47,6 +48,8 @@ class ScriptedRun {
   struct CompleteStep {};
   struct FailStep {
     std::string message;
+    std::filesystem::path document{};  // what the failed run had written, if anything
+    FailureKind kind = FailureKind::Other;
   };
   using Step = std::variant<ProgressStep, CompleteStep, FailStep>;
 
@@ -56,6 +59,7 @@ class ScriptedRun {
 
   int starts() const;
   std::vector<std::string> lastCookies() const;
+  std::filesystem::path lastResumeFrom() const;
   // How many runs are still going: more than one only if the window started a second.
   int running() const;
 
@@ -66,6 +70,7 @@ class ScriptedRun {
   int m_starts = 0;
   int m_running = 0;
   std::vector<std::string> m_lastCookies;
+  std::filesystem::path m_lastResumeFrom;
 };
 
 // A message box the window showed, and how the window looked behind it.
@@ -100,6 +105,8 @@ class WindowTest : public ::testing::Test {
   void waitUntilReady();
 
   std::vector<BoxSeen> m_boxes;
+  // The button the next boxes are answered with; OK when empty.
+  QString m_answer;
 
  private:
   static inline MainWindow* m_form = nullptr;

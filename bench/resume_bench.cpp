@@ -1,0 +1,100 @@
+// A generated 500-entry account on loopback: a fresh run, a run cut by a dropped connection at a
+// share of the fresh run's requests, and the resume of the cut run. Prints the requests and wall
+// time of the resume against the fresh run, and whether their outputs are identical.
+// Usage: resume_bench [pause_ms=500] [cut_percent=90]
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fake_sns.h"
+#include "scripted_account.h"
+#include "model/export_error.h"
+#include "run/export_run.h"
+#include "run/reuse_status.h"
+#include "temp_dir.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+namespace {
+
+struct Timed {
+  ExportSummary summary;
+  std::size_t requests = 0;
+  double seconds = 0;
+  std::string error;
+};
+
+Timed timedRun(FakeSns& sns, const std::filesystem::path& folder, int pauseMs,
+               const std::filesystem::path& resumeFrom = {}) {
+  sns.clearRequests();
+  Timed timed;
+  RunSettings settings{sns.baseUrl(), folder, std::chrono::milliseconds(pauseMs)};
+  settings.summary = &timed.summary;
+  settings.resumeFrom = resumeFrom;
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    runExport(settings, {"PHPSESSID=bench"}, [](int, int) {}, {});
+  } catch (const ExportError& error) {
+    timed.error = error.what();
+  }
+  timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  timed.requests = sns.requests().size();
+  return timed;
+}
+
+void print(const char* name, const Timed& run, int pauseMs) {
+  std::printf("%-7s %5zu requests, %8.2f s (floor (R-1) x %d ms: %.2f s)\n", name, run.requests,
+              run.seconds, pauseMs, (run.requests - 1) * pauseMs / 1000.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int pauseMs = argc > 1 ? std::atoi(argv[1]) : 500;
+  const int cutPercent = argc > 2 ? std::atoi(argv[2]) : 90;
+
+  FakeSns sns;
+  const ScriptedAccount shape{.entryIds = entryRange(1, 500),
+                           .entriesPerMonth = 30,
+                           .entriesPerMonthPage = 10,
+                           .albums = 10};
+  scriptAccount(sns, shape);
+  TempDir freshFolder;
+  const Timed fresh = timedRun(sns, freshFolder.path(), pauseMs);
+  if (!fresh.error.empty()) {
+    std::fprintf(stderr, "fresh run failed: %s\n", fresh.error.c_str());
+    return 1;
+  }
+  const std::vector<std::string> freshTargets = sns.requestTargets();
+
+  const std::string cutTarget = freshTargets[freshTargets.size() * cutPercent / 100];
+  sns.setDropped(cutTarget, "<html>", 1000);
+  TempDir cutFolder;
+  const Timed cut = timedRun(sns, cutFolder.path(), pauseMs);
+  scriptAccount(sns, shape);
+
+  TempDir resumedFolder;
+  const Timed resumed = timedRun(sns, resumedFolder.path(), pauseMs, cut.summary.document);
+  if (!resumed.error.empty()) {
+    std::fprintf(stderr, "resumed run failed: %s\n", resumed.error.c_str());
+    return 1;
+  }
+
+  std::printf("account: %d entries, %d comments, %d albums, %d pictures, %d images; pause %d ms\n",
+              fresh.summary.entries, fresh.summary.comments, fresh.summary.albums,
+              fresh.summary.pictures, fresh.summary.imagesStored, pauseMs);
+  print("fresh", fresh, pauseMs);
+  print("cut", cut, pauseMs);
+  std::printf("        cut at %d%% (%s): %d entries, %d albums, %d images stored\n", cutPercent,
+              cutTarget.c_str(), cut.summary.entries, cut.summary.albums, cut.summary.imagesStored);
+  print("resume", resumed, pauseMs);
+  std::printf("        %s\n", describeReuse(resumed.summary).c_str());
+  std::printf("resume / fresh: %.1f%% of the requests, %.1f%% of the wall time\n",
+              100.0 * resumed.requests / fresh.requests, 100.0 * resumed.seconds / fresh.seconds);
+
+  const bool identical =
+      readFileBytes(resumed.summary.document) == readFileBytes(fresh.summary.document);
+  std::printf("resumed document identical to the fresh run's: %s\n", identical ? "yes" : "NO");
+  return identical ? 0 : 1;
+}

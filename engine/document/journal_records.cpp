@@ -1,0 +1,181 @@
+#include "document/journal_records.h"
+
+#include <zlib.h>
+
+#include <optional>
+
+#include "model/export_error.h"
+
+namespace mirebay {
+
+namespace {
+
+constexpr std::string_view kMagic = "MBYJRNL1";
+constexpr std::size_t kFrameSize = 8;
+
+std::uint32_t checksum(std::string_view body) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
+}
+
+void putNumber(std::string& out, std::uint64_t value, int bytes) {
+  if (bytes < 8 && value >> (8 * bytes) != 0)
+    throw ExportError("journal record: " + std::to_string(value) + " does not fit in " +
+                      std::to_string(bytes) + " bytes");
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void putText(std::string& out, std::string_view text) {
+  putNumber(out, text.size(), 4);
+  out += text;
+}
+
+void putList(std::string& out, const std::vector<std::string>& texts) {
+  putNumber(out, texts.size(), 4);
+  for (const std::string& text : texts) putText(out, text);
+}
+
+// Entries and albums share one layout.
+void putUnit(std::string& out, std::string_view link, std::string_view bytes,
+             const std::vector<std::string>& imageUrls, std::uint32_t count) {
+  putText(out, link);
+  putText(out, bytes);
+  putList(out, imageUrls);
+  putNumber(out, count, 4);
+}
+
+// Reads the fields of a body; any shortfall leaves it failed, and every later read then yields
+// empty values.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view bytes) : m_bytes(bytes) {}
+
+  bool atEnd() const { return m_bytes.empty(); }
+  bool failed() const { return m_failed; }
+
+  std::uint64_t number(int bytes) {
+    if (m_failed || m_bytes.size() < static_cast<std::size_t>(bytes)) {
+      m_failed = true;
+      return 0;
+    }
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+      value |= std::uint64_t(static_cast<unsigned char>(m_bytes[i])) << (8 * i);
+    m_bytes.remove_prefix(bytes);
+    return value;
+  }
+  std::string text() {
+    const std::uint64_t length = number(4);
+    if (m_failed || m_bytes.size() < length) {
+      m_failed = true;
+      return {};
+    }
+    std::string value(m_bytes.substr(0, length));
+    m_bytes.remove_prefix(length);
+    return value;
+  }
+  std::vector<std::string> list() {
+    std::vector<std::string> texts;
+    for (std::uint64_t count = number(4); count > 0 && !m_failed; --count) texts.push_back(text());
+    return texts;
+  }
+
+ private:
+  std::string_view m_bytes;
+  bool m_failed = false;
+};
+
+std::optional<JournalRecord> readBody(std::string_view body) {
+  if (body.empty()) return std::nullopt;
+  FieldReader fields(body.substr(1));
+  JournalRecord record;
+  switch (body[0]) {
+    case 'S':
+      record = JournalSite{fields.text()};
+      break;
+    case 'E':
+      record = JournalEntry{fields.text(), fields.text(), fields.list(),
+                            static_cast<std::uint32_t>(fields.number(4))};
+      break;
+    case 'A':
+      record = JournalAlbum{fields.text(), fields.text(), fields.list(),
+                            static_cast<std::uint32_t>(fields.number(4))};
+      break;
+    case 'I':
+      record = JournalImage{fields.text(), fields.text(), fields.number(8)};
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (fields.failed() || !fields.atEnd()) return std::nullopt;
+  return record;
+}
+
+// The record framed at the start of bytes, and its framed size; nothing when it is cut short
+// or fails its checksum.
+std::optional<std::pair<JournalRecord, std::size_t>> readRecord(std::string_view bytes) {
+  FieldReader frame(bytes.substr(0, kFrameSize));
+  const std::uint64_t length = frame.number(4);
+  const std::uint64_t expected = frame.number(4);
+  if (frame.failed() || bytes.size() - kFrameSize < length) return std::nullopt;
+  const std::string_view body = bytes.substr(kFrameSize, length);
+  if (checksum(body) != expected) return std::nullopt;
+  std::optional<JournalRecord> record = readBody(body);
+  if (!record) return std::nullopt;
+  return std::make_pair(std::move(*record), kFrameSize + length);
+}
+
+}  // namespace
+
+std::string journalStart(const std::string& snsBaseUrl) {
+  return std::string(kMagic) + encodeJournalRecord(JournalSite{snsBaseUrl});
+}
+
+std::string encodeJournalRecord(const JournalRecord& record) {
+  std::string body;
+  if (const auto* site = std::get_if<JournalSite>(&record)) {
+    body = "S";
+    putText(body, site->snsBaseUrl);
+  } else if (const auto* entry = std::get_if<JournalEntry>(&record)) {
+    body = "E";
+    putUnit(body, entry->editLink, entry->bytes, entry->imageUrls, entry->comments);
+  } else if (const auto* album = std::get_if<JournalAlbum>(&record)) {
+    body = "A";
+    putUnit(body, album->albumLink, album->bytes, album->imageUrls, album->pictures);
+  } else {
+    const auto& image = std::get<JournalImage>(record);
+    body = "I";
+    putText(body, image.url);
+    putText(body, image.fileName);
+    putNumber(body, image.size, 8);
+  }
+  std::string framed;
+  putNumber(framed, body.size(), 4);
+  putNumber(framed, checksum(body), 4);
+  return framed + body;
+}
+
+JournalContents decodeJournal(std::string_view bytes, const std::string& name) {
+  if (!bytes.starts_with(kMagic))
+    throw ExportError("journal " + name +
+                      " is not a journal of this program (it does not begin "
+                      "with \"" +
+                      std::string(kMagic) + "\")");
+  std::size_t at = kMagic.size();
+  auto first = readRecord(bytes.substr(at));
+  if (!first || !std::holds_alternative<JournalSite>(first->first))
+    throw ExportError("journal " + name + " is damaged at its start: no intact SNS base URL");
+  JournalContents contents;
+  contents.snsBaseUrl = std::get<JournalSite>(first->first).snsBaseUrl;
+  at += first->second;
+  while (auto next = readRecord(bytes.substr(at))) {
+    // A second site record belongs to no run: treat it as damage.
+    if (std::holds_alternative<JournalSite>(next->first)) break;
+    contents.records.push_back(std::move(next->first));
+    at += next->second;
+  }
+  contents.intactSize = at;
+  return contents;
+}
+
+}  // namespace mirebay

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace mirebay {
+
+// A run's journal: what it has finished, so that a later run can write the same bytes again
+// without reading the pages.
+//
+// File:   the 8 bytes "MBYJRNL1", then records, the first one a JournalSite.
+// Record: body length (u32), CRC-32 of the body (u32), body. Integers are little-endian.
+// Body:   a kind byte ('S', 'E', 'A', 'I'), then the fields in the order of the structs below;
+//         a text is its length (u32) and its bytes, a list its count (u32) and its texts.
+//
+// The run appends one record after each finished unit. A record cut short or changed (the
+// program killed while writing) fails its length or CRC check; it and all that follows it are
+// ignored.
+
+struct JournalSite {
+  std::string snsBaseUrl;
+};
+
+// One entry object as written: its bytes from "{" to "}", and the diary image URLs it added
+// (its own images, then its comments').
+struct JournalEntry {
+  std::string editLink;
+  std::string bytes;
+  std::vector<std::string> imageUrls;
+  std::uint32_t comments = 0;
+};
+
+// One album object as written, and the album image URLs it added (cover, then pictures).
+struct JournalAlbum {
+  std::string albumLink;
+  std::string bytes;
+  std::vector<std::string> imageUrls;
+  std::uint32_t pictures = 0;
+};
+
+// An image stored complete in the run's image folder.
+struct JournalImage {
+  std::string url;
+  std::string fileName;
+  std::uint64_t size = 0;
+};
+
+using JournalRecord = std::variant<JournalSite, JournalEntry, JournalAlbum, JournalImage>;
+
+// The first bytes of every journal: the magic and the site record.
+std::string journalStart(const std::string& snsBaseUrl);
+// One framed record, ready to append.
+std::string encodeJournalRecord(const JournalRecord& record);
+
+struct JournalContents {
+  std::string snsBaseUrl;
+  std::vector<JournalRecord> records;  // the intact records after the site record, in order
+  std::size_t intactSize = 0;          // bytes up to the end of the last intact record
+};
+
+// Reads the intact records of a journal. Throws ExportError naming `name` when it does not start
+// with the magic and an intact site record.
+JournalContents decodeJournal(std::string_view bytes, const std::string& name);
+
+}  // namespace mirebay

@@ -1,0 +1,27 @@
+#include "run/reuse_status.h"
+
+namespace mirebay {
+
+namespace {
+
+// 1004 as "1,004".
+std::string grouped(int number) {
+  std::string digits = std::to_string(number);
+  const std::size_t first = digits.front() == '-' ? 1 : 0;
+  for (std::size_t at = digits.size(); at > first + 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string part(int reused, int total, const char* unit) {
+  return grouped(reused) + " of " + grouped(total) + " " + unit;
+}
+
+}  // namespace
+
+std::string describeReuse(const ExportSummary& summary) {
+  return "reused " + part(summary.reusedEntries, summary.entries, "entries") + ", " +
+         part(summary.reusedAlbums, summary.albums, "albums") + ", " +
+         part(summary.reusedImages, summary.imagesStored, "images");
+}
+
+}  // namespace mirebay

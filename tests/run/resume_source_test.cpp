@@ -1,0 +1,386 @@
+// Runs cut at chosen points and then resumed: the resumed run writes what an uninterrupted run of
+// the same site writes, byte for byte, and asks the site only for what the journal lacked.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <tuple>
+
+#include "fake_sns.h"
+#include "scripted_account.h"
+#include "run/export_run.h"
+#include "site_pages.h"
+#include "temp_dir.h"
+#include "test_text.h"
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+namespace {
+
+struct Outcome {
+  ExportSummary summary;
+  std::string error;  // "" after a complete run
+  std::vector<std::string> requests;
+  std::vector<int> positions;
+};
+
+// Every file below folder, by its path relative to folder, with its bytes.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(folder).string()] = readFileBytes(entry.path());
+  return files;
+}
+
+std::filesystem::path journalOf(std::filesystem::path document) {
+  return document.replace_extension(".journal");
+}
+
+// The uninterrupted run's requests without those of the units the cut run finished: its first
+// entries, its first albums and its first images.
+std::vector<std::string> requestsNotHeld(const std::vector<std::string>& uninterrupted,
+                                         const ExportSummary& cut) {
+  static const std::regex entryPage(R"(a=page_(?:h_diary_edit|fh_diary)&id=(\d+))");
+  static const std::regex albumPage(R"(a=page_fh_album&id=(\d+))");
+  std::vector<std::string> entries;
+  std::vector<std::string> albums;
+  int images = 0;
+  auto finished = [](std::vector<std::string>& seen, const std::string& id, int count) {
+    auto at = std::find(seen.begin(), seen.end(), id);
+    if (at == seen.end()) at = seen.insert(seen.end(), id);
+    return at - seen.begin() < count;
+  };
+  std::vector<std::string> kept;
+  for (const std::string& target : uninterrupted) {
+    std::smatch match;
+    bool held = false;
+    if (std::regex_search(target, match, entryPage))
+      held = finished(entries, match[1], cut.entries);
+    else if (std::regex_search(target, match, albumPage))
+      held = finished(albums, match[1], cut.albums);
+    else if (contains(target, "img.php"))
+      held = images++ < cut.imagesStored;
+    if (!held) kept.push_back(target);
+  }
+  return kept;
+}
+
+struct Options {
+  std::filesystem::path resumeFrom{};
+  int stopAtPosition = -1;  // asks the run to stop once progress reaches it
+  std::string baseUrl{};
+};
+
+// The same document bytes and the same image files.
+void expectSameOutputs(const Outcome& run, const Outcome& expected) {
+  EXPECT_EQ(readFileBytes(run.summary.document), readFileBytes(expected.summary.document));
+  EXPECT_EQ(filesIn(run.summary.imageFolder), filesIn(expected.summary.imageFolder));
+}
+
+class Resume : public ::testing::Test {
+ protected:
+  FakeSns sns;
+  ScriptedAccount shape{.entryIds = entryRange(1, 6)};
+  Outcome uninterrupted;
+
+  void SetUp() override {
+    scriptAccount(sns, shape);
+    uninterrupted = runInto(newFolder());
+    ASSERT_EQ(uninterrupted.error, "");
+    EXPECT_FALSE(std::filesystem::exists(journalOf(uninterrupted.summary.document)));
+  }
+
+  const std::filesystem::path& newFolder() {
+    m_folders.push_back(std::make_unique<TempDir>());
+    return m_folders.back()->path();
+  }
+
+  Outcome runInto(const std::filesystem::path& folder, const Options& options = {}) {
+    sns.clearRequests();
+    std::stop_source stop;
+    Outcome outcome;
+    RunSettings settings{options.baseUrl.empty() ? sns.baseUrl() : options.baseUrl, folder,
+                         std::chrono::milliseconds(1), stop.get_token(), &outcome.summary};
+    settings.resumeFrom = options.resumeFrom;
+    try {
+      runExport(settings, {"PHPSESSID=p"},
+                [&](int position, int) {
+                  outcome.positions.push_back(position);
+                  if (options.stopAtPosition >= 0 && position >= options.stopAtPosition)
+                    stop.request_stop();
+                },
+                {});
+    } catch (const ExportError& error) {
+      outcome.error = error.what();
+    }
+    outcome.requests = sns.requestTargets();
+    return outcome;
+  }
+
+  // A run cut by a connection dropped on target; the site is whole again afterwards.
+  Outcome cutAt(const std::string& target) {
+    sns.setDropped(target, "<html>", 1000);
+    Outcome cut = runInto(newFolder());
+    scriptAccount(sns, shape);
+    EXPECT_TRUE(contains(cut.error, target)) << cut.error;
+    return cut;
+  }
+
+  // Resumes from the cut run and checks the result against the uninterrupted run.
+  // Resumes from the cut run, into folder when given, and checks the result against the
+  // uninterrupted run.
+  Outcome resumeAndCompare(const Outcome& cut, std::filesystem::path folder = {}) {
+    EXPECT_NE(cut.error, "");
+    const std::filesystem::path earlierFolder = cut.summary.document.parent_path();
+    const auto earlier = filesIn(earlierFolder);
+    EXPECT_EQ(earlier.count(journalOf(cut.summary.document).filename().string()), 1u);
+
+    if (folder.empty()) folder = newFolder();
+    Outcome resumed = runInto(folder, {.resumeFrom = cut.summary.document});
+    EXPECT_EQ(resumed.error, "");
+    expectSameOutputs(resumed, uninterrupted);
+    EXPECT_EQ(resumed.requests, requestsNotHeld(uninterrupted.requests, cut.summary));
+    EXPECT_EQ(resumed.positions, uninterrupted.positions);
+
+    const ExportSummary& counts = resumed.summary;
+    EXPECT_EQ(counts.reusedEntries, cut.summary.entries);
+    EXPECT_EQ(counts.reusedAlbums, cut.summary.albums);
+    EXPECT_EQ(counts.reusedImages, cut.summary.imagesStored);
+    const ExportSummary& whole = uninterrupted.summary;
+    EXPECT_EQ(
+        std::tie(counts.entries, counts.comments, counts.albums, counts.pictures,
+                 counts.imagesStored),
+        std::tie(whole.entries, whole.comments, whole.albums, whole.pictures, whole.imagesStored));
+
+    // The earlier run's outputs are as they were; the complete run has no journal left.
+    const auto now = filesIn(earlierFolder);
+    for (const auto& [name, bytes] : earlier) {
+      const auto found = now.find(name);
+      EXPECT_TRUE(found != now.end() && found->second == bytes) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(journalOf(resumed.summary.document)));
+    return resumed;
+  }
+
+  // Resumes from the cut run after the site or the machine changed: the result is what a fresh
+  // run writes today.
+  Outcome resumeToday(const Outcome& cut) {
+    const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+    EXPECT_EQ(resumed.error, "");
+    expectSameOutputs(resumed, runInto(newFolder()));
+    return resumed;
+  }
+
+ private:
+  std::vector<std::unique_ptr<TempDir>> m_folders;
+};
+
+}  // namespace
+
+TEST_F(Resume, ARunCutByADroppedConnectionGoesOnFromItsJournal) {
+  const char* const targets[] = {
+      "/sns/?m=pc&a=page_fh_diary&id=3",                   // an entry's view page
+      "/sns/?m=pc&a=page_fh_diary&id=4&order=asc&page=2",  // an entry's second comment page
+      "/sns/img.php?filename=c3_2.jpg&m=pc",               // a diary image
+      "/sns/?m=pc&a=page_fh_album_list&page=2",            // the album list
+      "/sns/?m=pc&a=page_fh_album&id=2&page=2",            // an album's second picture page
+      "/sns/img.php?filename=a2_3.jpg&m=pc",               // an album image
+  };
+  for (const char* target : targets) {
+    SCOPED_TRACE(target);
+    resumeAndCompare(cutAt(target));
+  }
+}
+
+TEST_F(Resume, ARunStoppedGoesOnFromItsJournal) {
+  // Progress positions: entries 100-199, diary images 200-299, albums 300-399, album images
+  // 400-500.
+  for (int position : {150, 250, 333, 450}) {
+    SCOPED_TRACE(position);
+    const Outcome stopped = runInto(newFolder(), {.stopAtPosition = position});
+    EXPECT_EQ(stopped.error, RunStopped().what());
+    resumeAndCompare(stopped);
+  }
+}
+
+// A resumed run cut during its own listing leaves nothing: the earlier document is still the one
+// to go on from. A resumed run cut later is resumed in turn; its journal holds what it reused.
+TEST_F(Resume, AResumedRunThatIsCutIsResumedInTurn) {
+  const Outcome first = cutAt("/sns/?m=pc&a=page_fh_diary&id=3");
+
+  sns.setDropped("/sns/?m=pc&a=page_fh_diary_list&ym=2&page=1", "<li>", 1000);
+  const std::filesystem::path& emptyFolder = newFolder();
+  const Outcome inListing = runInto(emptyFolder, {.resumeFrom = first.summary.document});
+  scriptAccount(sns, shape);
+  EXPECT_TRUE(contains(inListing.error, "ym=2&page=1")) << inListing.error;
+  EXPECT_TRUE(inListing.summary.document.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(emptyFolder));
+  resumeAndCompare(first);
+
+  sns.setDropped("/sns/?m=pc&a=page_fh_album&id=2&page=2", "<html>", 1000);
+  const Outcome second = runInto(newFolder(), {.resumeFrom = first.summary.document});
+  scriptAccount(sns, shape);
+  EXPECT_EQ(second.summary.reusedEntries, 2);
+  EXPECT_EQ(second.summary.entries, 6);
+  // Beside the earlier run, in the same folder: the new run takes a stamp of its own.
+  const Outcome third = resumeAndCompare(second, second.summary.document.parent_path());
+  EXPECT_EQ(third.summary.reusedEntries, 6);
+  EXPECT_NE(third.summary.document, second.summary.document);
+}
+
+// One entry removed from the site and one added since the cut: the resumed run writes today's
+// entries, reusing the recorded ones that are still listed.
+TEST_F(Resume, ASiteThatChangedGivesTodaysEntries) {
+  const Outcome cut = cutAt("/sns/?m=pc&a=page_fh_album&id=2&page=2");
+  ASSERT_EQ(cut.summary.entries, 6);
+
+  scriptAccount(sns, {.entryIds = {1, 2, 4, 5, 6, 7}});
+  const Outcome resumed = resumeToday(cut);
+  EXPECT_EQ(resumed.summary.reusedEntries, 5);
+  EXPECT_EQ(resumed.summary.entries, 6);
+
+  // Of the entries' pages only the new entry's are read.
+  static const std::regex entryPage(R"(a=page_(?:h_diary_edit|fh_diary)&id=(\d+))");
+  std::set<std::string> entriesRead;
+  for (const std::string& target : resumed.requests) {
+    std::smatch match;
+    if (std::regex_search(target, match, entryPage)) entriesRead.insert(match[1]);
+  }
+  EXPECT_EQ(entriesRead, (std::set<std::string>{"7"}));
+}
+
+// A journal cut short or changed is used up to its last intact record; an earlier image that is
+// no longer complete is read again.
+TEST_F(Resume, ADamagedJournalIsUsedUpToItsLastIntactRecord) {
+  const Outcome cut = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
+  const std::filesystem::path journal = journalOf(cut.summary.document);
+  const std::string intact = readFileBytes(journal);
+  const std::filesystem::path image = cut.summary.imageFolder / "a2_1.jpg";
+  const std::string imageBytes = readFileBytes(image);
+  struct Case {
+    const char* damage;
+    std::function<void()> apply;
+    int lostImages;  // -1: some entries or albums are lost as well
+  } cases[] = {
+      {"the last record cut short",
+       [&] { writeFileBytes(journal, intact.substr(0, intact.size() - 1)); }, 1},
+      {"bytes after the last record", [&] { writeFileBytes(journal, intact + "\x01\x02"); }, 0},
+      {"an image file shorter than recorded", [&] { writeFileBytes(image, imageBytes.substr(1)); },
+       1},
+      {"a byte changed halfway",
+       [&] {
+         std::string damaged = intact;
+         damaged[damaged.size() / 2] ^= 0x01;
+         writeFileBytes(journal, damaged);
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    c.apply();
+    const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+    writeFileBytes(journal, intact);
+    writeFileBytes(image, imageBytes);
+    ASSERT_EQ(resumed.error, "");
+    expectSameOutputs(resumed, uninterrupted);
+    if (c.lostImages >= 0) {
+      EXPECT_EQ(resumed.summary.reusedEntries, cut.summary.entries);
+      EXPECT_EQ(resumed.summary.reusedImages, cut.summary.imagesStored - c.lostImages);
+      EXPECT_EQ(resumed.requests.size(),
+                requestsNotHeld(uninterrupted.requests, cut.summary).size() + c.lostImages);
+    } else {
+      EXPECT_LT(resumed.summary.reusedEntries + resumed.summary.reusedAlbums,
+                cut.summary.entries + cut.summary.albums);
+    }
+  }
+}
+
+// What cannot be resumed is refused before the first request, with nothing written.
+TEST_F(Resume, AJournalThatDoesNotFitIsRefused) {
+  const Outcome cut = cutAt("/sns/?m=pc&a=page_fh_diary&id=3");
+  const std::filesystem::path document = cut.summary.document;
+  const std::string other = sns.origin() + "/other/";
+  std::filesystem::path foreign = document.parent_path() / "tavsns_20000101_000000.txt";
+  writeFileBytes(journalOf(foreign), "{\"entries\": []}");
+  const struct {
+    std::filesystem::path resumeFrom;
+    std::string baseUrl;
+    std::string message;
+  } cases[] = {
+      {document, other,
+       "cannot resume from " + document.string() + ": its journal was made for the SNS base URL " +
+           sns.baseUrl() + ", not " + other},
+      {uninterrupted.summary.document, "",
+       "its journal " + journalOf(uninterrupted.summary.document).string() +
+           " is missing (a run removes it once it is complete)"},
+      {document.parent_path() / "notes.txt", "", "not an export document (tavsns_<stamp>.txt)"},
+      {foreign, "", "journal " + journalOf(foreign).string() + " is not a journal of this program"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::filesystem::path& folder = newFolder();
+    const Outcome refused = runInto(folder, {.resumeFrom = c.resumeFrom, .baseUrl = c.baseUrl});
+    EXPECT_TRUE(contains(refused.error, c.message)) << refused.error;
+    EXPECT_TRUE(refused.requests.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+  }
+}
+
+// A date-time is written with the zone designator of the machine's time zone: after the zone
+// changed, the recorded entries and albums are read again so that the document is today's; the
+// images are still reused.
+TEST_F(Resume, AfterTheTimeZoneChangedEntriesAndAlbumsAreReadAgain) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  const Outcome cut = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
+  ScopedTimeZone::use("America/New_York");
+  const Outcome resumed = resumeToday(cut);
+  EXPECT_EQ(resumed.summary.reusedEntries, 0);
+  EXPECT_EQ(resumed.summary.reusedAlbums, 0);
+  EXPECT_EQ(resumed.summary.reusedImages, cut.summary.imagesStored);
+}
+
+// Two image URLs with one file name: the earlier file holds the body of the one stored last, so
+// only that one is taken from it. With today's order reversed the other one must end up in the
+// file, and is downloaded again.
+TEST_F(Resume, AnEarlierFileIsReusedOnlyForTheUrlStoredInItLast) {
+  auto scriptDiary = [&](const std::vector<int>& order) {
+    std::vector<std::string> editLinks;
+    for (int id : order)
+      editLinks.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" + std::to_string(id));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1", monthPage(editLinks));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=2", monthPage({}));
+  };
+  for (int id : {101, 102}) {
+    const std::string version = std::to_string(id - 100);
+    const std::string entry = std::to_string(id);
+    sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=" + entry,
+                editPage({.imageLinks = {"./img.php?filename=same.jpg&amp;v=" + version}}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=" + entry,
+                viewPage("2012年<br />5月6日<br />21:3" + version));
+    sns.setPage("/sns/img.php?filename=same.jpg&v=" + version, "body " + version);
+  }
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
+              diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+  scriptDiary({101, 102});
+  sns.setDropped("/sns/?m=pc&a=page_fh_album_list&page=1", "<html>", 1000);
+  const Outcome cut = runInto(newFolder());
+  ASSERT_EQ(cut.summary.imagesStored, 2);
+  EXPECT_EQ(readFileBytes(cut.summary.imageFolder / "same.jpg"), "body 2");
+
+  sns.setPage("/sns/?m=pc&a=page_fh_album_list&page=1", albumListPage({}));
+  scriptDiary({102, 101});
+  const Outcome resumed = resumeToday(cut);
+  EXPECT_EQ(readFileBytes(resumed.summary.imageFolder / "same.jpg"), "body 1");
+  EXPECT_EQ(resumed.summary.reusedEntries, 2);
+  EXPECT_EQ(resumed.summary.reusedImages, 1);
+  EXPECT_EQ(resumed.requests,
+            (std::vector<std::string>{
+                "/sns/?m=pc&a=page_fh_diary_list", "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
+                "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=2", "/sns/img.php?filename=same.jpg&v=1",
+                "/sns/?m=pc&a=page_fh_album_list&page=1"}));
+}
