@@ -10,13 +10,16 @@
 #include <utility>
 
 #include "model/export_error.h"
+#include "text/message_text.h"
 
 namespace mirebay {
 
 namespace {
 
 [[noreturn]] void fail(const char* verb, const std::filesystem::path& path, int error) {
-  throw ExportError(std::string(verb) + " journal " + path.string() + ": " + std::strerror(error));
+  throw ExportError(
+      std::string(verb) + " " + forMessage(path.string(), 1000) + ": " + std::strerror(error),
+      FailureKind::File);
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ JournalFile::~JournalFile() {
 }
 
 void JournalFile::append(std::string_view bytes, bool sync) {
-  if (m_fd < 0) throw ExportError("cannot write journal " + m_path.string() + ": it is closed");
+  if (m_fd < 0) fail("cannot write", m_path, EBADF);
   while (!bytes.empty()) {
     const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
     if (written < 0) {
