@@ -83,6 +83,7 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
   connect(&m_controller, &RunController::statusChanged, this, &MainWindow::runStatus);
   connect(&m_controller, &RunController::completed, this, &MainWindow::runComplete);
   connect(&m_controller, &RunController::failed, this, &MainWindow::runFailed);
+  connect(&m_controller, &RunController::runEnded, this, &MainWindow::runEnded);
 
   urlEdit->setText(QString::fromStdString(m_settings.portalUrl));
   try {
@@ -255,6 +256,13 @@ void MainWindow::runFailed(const RunFailure& failure) {
     setHint("もう一度ログインしてください。SNS のページが開くと、続きから再開します。");
     return;
   }
+  // The failed run's thread is still handing this report over: start once it has ended.
+  m_resumeWhenEnded = true;
+}
+
+void MainWindow::runEnded() {
+  if (!m_resumeWhenEnded) return;
+  m_resumeWhenEnded = false;
   try {
     startRun(m_lastCookies);
   } catch (const std::exception& error) {

@@ -62,6 +62,7 @@ class MainWindow final : public QWidget {
   void runStatus(const RunStatus& status);
   void runComplete(const RunOutcome& outcome);
   void runFailed(const RunFailure& failure);
+  void runEnded();
   void backToReady();
   void setHint(const QString& text);
   QString readyHint() const;
@@ -74,6 +75,7 @@ class MainWindow final : public QWidget {
   // The session cookies of the last run, and the document the next run goes on from.
   std::vector<std::string> m_lastCookies;
   std::filesystem::path m_resumeFrom;
+  bool m_resumeWhenEnded = false;
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
   SessionCookieJar* m_cookies;

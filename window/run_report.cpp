@@ -5,12 +5,22 @@ namespace mirebay {
 namespace {
 
 QString counts(const ExportSummary& summary) {
-  return QString("日記 %1 件（コメント %2 件）、アルバム %3 件（写真 %4 枚）、保存した画像 %5 枚")
-      .arg(summary.entries)
-      .arg(summary.comments)
-      .arg(summary.albums)
-      .arg(summary.pictures)
-      .arg(summary.imagesStored);
+  QString text =
+      QString("日記 %1 件（コメント %2 件）、アルバム %3 件（写真 %4 枚）、保存した画像 %5 枚")
+          .arg(summary.entries)
+          .arg(summary.comments)
+          .arg(summary.albums)
+          .arg(summary.pictures)
+          .arg(summary.imagesStored);
+  if (summary.reusedEntries + summary.reusedAlbums + summary.reusedImages > 0)
+    text += QString("\n前回の保存から再利用: 日記 %1 / %2 件、アルバム %3 / %4 件、画像 %5 / %6 枚")
+                .arg(summary.reusedEntries)
+                .arg(summary.entries)
+                .arg(summary.reusedAlbums)
+                .arg(summary.albums)
+                .arg(summary.reusedImages)
+                .arg(summary.imagesStored);
+  return text;
 }
 
 QString causeSentence(FailureKind kind) {
