@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "io/output_folder.h"
 #include "run_fixture.h"
 #include "test_text.h"
 
@@ -224,8 +225,11 @@ TEST_F(HeadlessRun, CommandLine) {
        "error: cannot resume from tavsns_1.txt: its journal tavsns_1.journal is missing"},
       {"--resume notes.txt", 1, "", "error: cannot resume from notes.txt: not an export document"},
   };
+  // Root writes through a mode of 555: where no read-only mount can be made, that case is moot.
+  const bool readOnlyHolds = !isWritableFolder(readOnly);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
+    if (!readOnlyHolds && c.arguments.find("read-only") != std::string::npos) continue;
     const Result result = runHeadless(output.path(), base(), "PHPSESSID=s", c.arguments);
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.output.rfind(c.output, 0), 0u) << result.output;
