@@ -20,8 +20,8 @@
 #include "model/export_error.h"
 #include "model/session_cookies.h"
 #include "run/export_run.h"
-#include "status_line.h"
 #include "run/reuse_status.h"
+#include "status_line.h"
 #include "version.h"
 
 namespace mirebay {
@@ -108,8 +108,8 @@ int exportFromStandardInput(const CommandLine& line) {
     run.summary = &summary;
     StatusLines statusLines;
     run.onStatus = [&statusLines](const RunStatus& status) {
-      if (auto line = statusLines.take(status, std::chrono::steady_clock::now()))
-        std::cerr << *line << '\n';
+      if (auto text = statusLines.take(status, std::chrono::steady_clock::now()))
+        std::cerr << *text << '\n';
     };
     if (line.resume) run.resumeFrom = *line.resume;
 

@@ -60,7 +60,9 @@ std::string timeLeftText(const RunStatus& status) {
 }  // namespace
 
 std::string statusLine(const RunStatus& status) {
-  return "status " + itemsText(status) + ", " + std::to_string(status.requests) +
+  const std::string reused =
+      status.reused > 0 ? " (reused " + std::to_string(status.reused) + ")" : std::string();
+  return "status " + itemsText(status) + reused + ", " + std::to_string(status.requests) +
          (status.requests == 1 ? " request, " : " requests, ") + elapsedText(status.elapsed) +
          " elapsed, " + timeLeftText(status);
 }

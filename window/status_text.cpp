@@ -55,7 +55,9 @@ QString timeLeftText(const RunStatus& status) {
 }  // namespace
 
 QString statusText(const RunStatus& status) {
-  return QStringList{itemsText(status), timeLeftText(status),
+  QString items = itemsText(status);
+  if (status.reused > 0) items += QStringLiteral("（うち再利用 %1）").arg(status.reused);
+  return QStringList{items, timeLeftText(status),
                      QStringLiteral("経過 ") + durationText(splitElapsed(status.elapsed)),
                      QStringLiteral("通信 %1 回").arg(status.requests)}
       .join(QStringLiteral(" · "));

@@ -22,6 +22,8 @@ struct RunStatus {
   // false) it covers the diary alone.
   std::optional<std::chrono::milliseconds> timeLeft;
   bool albumsCounted = false;
+  // Of done, the items a resumed run took from the earlier run's journal instead of the site.
+  int reused = 0;
 };
 
 using StatusCallback = std::function<void(const RunStatus& status)>;

@@ -89,7 +89,10 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
     run.record(recorded, reused != nullptr);
     ++run.summary().albums;
     progress.incPos();
-    run.status().itemDone(albumImageUrls.size());
+    if (reused)
+      run.status().itemReused(albumImageUrls.size());
+    else
+      run.status().itemDone(albumImageUrls.size());
   }
 }
 

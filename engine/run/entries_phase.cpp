@@ -64,7 +64,10 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
     ++run.summary().entries;
     run.summary().comments += static_cast<int>(recorded.comments);
     progress.incPos();
-    run.status().itemDone(diaryImageUrls.size());
+    if (reused)
+      run.status().itemReused(diaryImageUrls.size());
+    else
+      run.status().itemDone(diaryImageUrls.size());
   }
 }
 

@@ -16,8 +16,8 @@
 #include "io/settings.h"
 #include "model/progress.h"
 #include "model/run_status.h"
-#include "run/status_reporter.h"
 #include "run/resume_source.h"
+#include "run/status_reporter.h"
 
 namespace mirebay {
 
@@ -138,7 +138,6 @@ void pageThrough(int first, const std::function<bool(int page)>& readPage);
 ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
                         const CompleteCallback& complete, std::stop_token stop = {},
                         ExportSummary* summary = nullptr, const std::string& userAgent = {},
-                        StatusCallback onStatus = {},
-                        const std::filesystem::path& resumeFrom = {});
+                        StatusCallback onStatus = {}, const std::filesystem::path& resumeFrom = {});
 
 }  // namespace mirebay

@@ -112,7 +112,10 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     run.record(recorded, stored.has_value());
     ++run.summary().imagesStored;
     progress.incPos();
-    run.status().itemDone();
+    if (stored)
+      run.status().itemReused();
+    else
+      run.status().itemDone();
   }
 }
 

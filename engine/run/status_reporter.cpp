@@ -6,8 +6,14 @@ StatusReporter::StatusReporter(std::chrono::milliseconds pause, StatusCallback c
     : m_callback(std::move(callback)), m_estimator(pause) {}
 
 void StatusReporter::startPhase(RunPhase phase, std::size_t total) {
+  m_reused = 0;
   m_estimator.startPhase(phase, static_cast<int>(total));
   report();
+}
+
+void StatusReporter::itemReused(std::size_t imagesFound) {
+  ++m_reused;
+  itemDone(imagesFound);
 }
 
 void StatusReporter::itemDone(std::size_t imagesFound) {
@@ -25,7 +31,7 @@ void StatusReporter::report() const {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - m_start);
   m_callback({m_estimator.phase(), m_estimator.done(), m_estimator.total(), m_estimator.requests(),
-              elapsed, m_estimator.timeLeft(), m_estimator.albumsCounted()});
+              elapsed, m_estimator.timeLeft(), m_estimator.albumsCounted(), m_reused});
 }
 
 }  // namespace mirebay

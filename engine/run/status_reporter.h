@@ -17,6 +17,8 @@ class StatusReporter {
   void startPhase(RunPhase phase, std::size_t total = 0);
   // imagesFound: the images that the phase's items have referred to so far.
   void itemDone(std::size_t imagesFound = 0);
+  // An item a resumed run took from the earlier run instead of the site.
+  void itemReused(std::size_t imagesFound = 0);
   void requestMade(RequestKind kind, std::chrono::steady_clock::duration transfer);
 
  private:
@@ -25,6 +27,7 @@ class StatusReporter {
   const StatusCallback m_callback;
   const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
   TimeEstimator m_estimator;
+  int m_reused = 0;  // in the current phase
 };
 
 }  // namespace mirebay

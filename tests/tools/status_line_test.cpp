@@ -36,6 +36,15 @@ TEST(StatusLine, TellsPhaseItemsRequestsElapsedAndTimeLeft) {
   for (const Case& c : cases) EXPECT_EQ(statusLine(c.status), c.expected);
 }
 
+// A resumed run tells how many of the phase's items came from the earlier run.
+TEST(StatusLine, ReusedItemsOfAResumedRun) {
+  RunStatus status = statusOf(RunPhase::DiaryEntries, 812, 1004, 30, 20s);
+  status.reused = 812;
+  EXPECT_EQ(statusLine(status),
+            "status diary entries 812/1004 (reused 812), 30 requests, 20s elapsed, estimating "
+            "time left");
+}
+
 TEST(StatusLine, TimeLeftIsRoundedAsAPersonWouldSayIt) {
   struct Case {
     std::chrono::milliseconds timeLeft;

@@ -53,13 +53,13 @@ int main(int argc, char* argv[]) {
   auto* profile = new QWebEngineProfile(&window);
   window.browser->setPage(new QWebEnginePage(profile, window.browser));
   window.show();
-  QTest::qWaitForWindowExposed(&window);
+  if (!QTest::qWaitForWindowExposed(&window)) return 1;
   window.browser->load(QUrl(QString::fromStdString(site.portalUrl())));
   QTest::qWait(1500);
   window.grab().save(out + "/window_portal.png");
   grabBoxes(out, "box_complete");
   window.browser->page()->runJavaScript("document.getElementById('sign-in').click()");
-  QTest::qWaitFor(
+  const bool ran = QTest::qWaitFor(
       [&] {
         if (!midRunGrabbed && window.progressBar->value() > 150) {
           window.grab().save(out + "/window_running.png");
@@ -86,7 +86,9 @@ int main(int argc, char* argv[]) {
   failing.browser->load(QUrl(QString::fromStdString(site.portalUrl())));
   QTest::qWait(800);
   failing.browser->page()->runJavaScript("document.getElementById('sign-in').click()");
-  QTest::qWaitFor([&] { return !QFile::exists(out + "/box_failed.png") ? false : true; }, 30000);
+  const bool failed =
+      QTest::qWaitFor([&] { return QFile::exists(out + "/box_failed.png"); }, 30000);
+  if (!ran || !failed) return 1;
   std::cout << "screenshots in " << out.toStdString() << "\n";
   return 0;
 }
