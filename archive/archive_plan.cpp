@@ -77,11 +77,11 @@ std::string DiaryPage::title() const {
 
 ArchivePlan planArchive(const ArchiveDocument& document) {
   // The listing gives entries newest month first; the archive reads forward in time.
-  std::map<int, std::vector<std::pair<LocalDate, std::size_t>>> months;
+  std::map<int, std::vector<std::pair<DateTime, std::size_t>>> months;
   std::vector<std::size_t> undated;
   for (std::size_t i = 0; i < document.entries.size(); ++i) {
     if (auto date = parseLocalDate(document.entries[i].createdAt)) {
-      months[date->monthKey()].emplace_back(*date, i);
+      months[monthKey(*date)].emplace_back(*date, i);
     } else {
       undated.push_back(i);
     }

@@ -17,14 +17,14 @@ std::optional<int> digitsAt(std::string_view text, std::size_t pos, std::size_t 
   return value;
 }
 
-std::chrono::year_month_day calendarDay(const LocalDate& date) {
+std::chrono::year_month_day calendarDay(const DateTime& date) {
   return std::chrono::year{date.year} / std::chrono::month{static_cast<unsigned>(date.month)} /
          std::chrono::day{static_cast<unsigned>(date.day)};
 }
 
 }  // namespace
 
-std::optional<LocalDate> parseLocalDate(std::string_view text) {
+std::optional<DateTime> parseLocalDate(std::string_view text) {
   // yyyy-mm-ddThh:mm
   if (text.size() < 16 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':') {
     return std::nullopt;
@@ -34,12 +34,12 @@ std::optional<LocalDate> parseLocalDate(std::string_view text) {
   if (!year || !month || !day || !hour || !minute || *hour > 23 || *minute > 59) {
     return std::nullopt;
   }
-  LocalDate date{*year, *month, *day, *hour, *minute};
+  DateTime date{*year, *month, *day, *hour, *minute};
   if (*year == 0 || !calendarDay(date).ok()) return std::nullopt;
   return date;
 }
 
-std::string formatJapaneseDateTime(const LocalDate& date) {
+std::string formatJapaneseDateTime(const DateTime& date) {
   static constexpr const char* kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
   const std::chrono::weekday weekday{std::chrono::sys_days{calendarDay(date)}};
   char text[64];
@@ -48,7 +48,7 @@ std::string formatJapaneseDateTime(const LocalDate& date) {
   return text;
 }
 
-std::string formatMachineDateTime(const LocalDate& date) {
+std::string formatMachineDateTime(const DateTime& date) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", date.year, date.month, date.day,
                 date.hour, date.minute);

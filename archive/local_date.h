@@ -4,28 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "model/date_time.h"
+
 namespace mirebay {
 
-// A "created_at" value as the site showed it: local calendar time, shown without conversion.
-struct LocalDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-
-  int monthKey() const { return year * 100 + month; }
-  auto operator<=>(const LocalDate&) const = default;
-};
-
+// A "created_at" value is local calendar time as the site showed it, shown without conversion.
 // Reads "2012-05-06T21:30..." (the zone designator is ignored); nothing when the text is not a
 // valid date and time.
-std::optional<LocalDate> parseLocalDate(std::string_view text);
+std::optional<DateTime> parseLocalDate(std::string_view text);
+
+// yyyymm: the key of the date's month.
+inline int monthKey(const DateTime& date) {
+  return date.year * 100 + date.month;
+}
 
 // "2012年5月6日(日) 21:30"
-std::string formatJapaneseDateTime(const LocalDate& date);
+std::string formatJapaneseDateTime(const DateTime& date);
 // "2012-05-06T21:30", for a <time datetime>.
-std::string formatMachineDateTime(const LocalDate& date);
+std::string formatMachineDateTime(const DateTime& date);
 // "2012年5月"
 std::string formatJapaneseMonth(int year, int month);
 

@@ -13,7 +13,7 @@ struct DateTime {
   int hour = 0;
   int minute = 0;
 
-  bool operator==(const DateTime&) const = default;
+  auto operator<=>(const DateTime&) const = default;
 };
 
 // Builds a date-time from the decimal digit strings a page shows. Throws ExportError naming the

@@ -16,12 +16,12 @@ TEST(EncodePathSegment, EncodesEverythingButUnreservedCharacters) {
   for (const auto& [name, encoded] : cases) EXPECT_EQ(encodePathSegment(name), encoded) << name;
 }
 
-TEST(LocalDate, ReadsTheWrittenFormAndShowsItUnconverted) {
+TEST(DateTime, ReadsTheWrittenFormAndShowsItUnconverted) {
   auto date = parseLocalDate("2012-05-06T21:30:00.000+09:00");
   ASSERT_TRUE(date);
   EXPECT_EQ(formatJapaneseDateTime(*date), "2012年5月6日(日) 21:30");
   EXPECT_EQ(formatMachineDateTime(*date), "2012-05-06T21:30");
-  EXPECT_EQ(date->monthKey(), 201205);
+  EXPECT_EQ(monthKey(*date), 201205);
 
   // Another zone designator changes nothing: the site's local time is shown as it was.
   auto utc = parseLocalDate("2000-02-29T00:05:00.000Z");
@@ -29,7 +29,7 @@ TEST(LocalDate, ReadsTheWrittenFormAndShowsItUnconverted) {
   EXPECT_EQ(formatJapaneseDateTime(*utc), "2000年2月29日(火) 00:05");
 }
 
-TEST(LocalDate, RefusesWhatIsNoDate) {
+TEST(DateTime, RefusesWhatIsNoDate) {
   for (const char* text :
        {"", "2012-05-06", "2012-13-01T00:00", "2013-02-29T10:00", "2012-05-06T24:00",
         "2012-05-06T10:60", "2012/05/06T10:00", "20x2-05-06T10:00", "0000-01-01T00:00"}) {
