@@ -22,6 +22,7 @@
 #include "run/export_run.h"
 #include "run/reuse_status.h"
 #include "status_line.h"
+#include "stored_settings_file.h"
 #include "version.h"
 
 namespace mirebay {
@@ -96,7 +97,7 @@ int exportFromStandardInput(const CommandLine& line) {
   StopOnSignals stopper;
   ExportSummary summary;
   try {
-    const Settings settings = loadSettings();  // a malformed setting is refused before anything
+    const Settings settings = loadProgramSettings();  // a malformed setting is refused before anything
     std::optional<std::filesystem::path> given = line.outputDir;
     if (!given && !settings.outputDir.empty()) given = settings.outputDir;
     RunSettings run{settings.snsBaseUrl, chooseOutputFolder(given)};

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <exception>
 
-#include "io/settings.h"
+#include "stored_settings_file.h"
 #include "main_window.h"
 #include "version.h"
 
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
   }
   mirebay::Settings settings;
   try {
-    settings = mirebay::loadSettings();
+    settings = mirebay::loadProgramSettings();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "mirebay-exporter: error: %s\n", error.what());
     QMessageBox::critical(nullptr, "Mirebay Exporter", QString::fromStdString(error.what()));

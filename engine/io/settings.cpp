@@ -13,7 +13,7 @@ namespace mirebay {
 namespace {
 
 // A variable that is set must hold a value: an empty one would silently mean the default.
-std::string fromEnvironment(const char* name, const char* fallback) {
+std::string fromEnvironment(const char* name, const std::string& fallback) {
   const char* value = std::getenv(name);
   if (!value) return fallback;
   if (!*value) throw ExportError(std::string(name) + " is set but empty");
@@ -91,11 +91,17 @@ void checkSnsBaseUrl(const std::string& url) {
                       "https, one path segment, ending with \"/\")");
 }
 
-Settings loadSettings() {
-  Settings settings{fromEnvironment("MIREBAY_SNS_BASE_URL", MIREBAY_DEFAULT_SNS_BASE_URL),
-                    fromEnvironment("MIREBAY_PORTAL_URL", MIREBAY_DEFAULT_PORTAL_URL),
-                    optionalFromEnvironment("MIREBAY_OUTPUT_DIR"),
-                    optionalFromEnvironment("MIREBAY_USER_AGENT")};
+Settings loadSettings(const StoredSettings& stored) {
+  const auto storedOr = [](const std::string& value, const char* builtIn) {
+    return value.empty() ? std::string(builtIn) : value;
+  };
+  std::string outputDir = optionalFromEnvironment("MIREBAY_OUTPUT_DIR");
+  if (outputDir.empty()) outputDir = stored.outputDir.string();
+  Settings settings{
+      fromEnvironment("MIREBAY_SNS_BASE_URL",
+                      storedOr(stored.snsBaseUrl, MIREBAY_DEFAULT_SNS_BASE_URL)),
+      fromEnvironment("MIREBAY_PORTAL_URL", storedOr(stored.portalUrl, MIREBAY_DEFAULT_PORTAL_URL)),
+      outputDir, optionalFromEnvironment("MIREBAY_USER_AGENT")};
   checkSnsBaseUrl(settings.snsBaseUrl);
   settings.maxPageBytes =
       mebibytesFromEnvironment("MIREBAY_MAX_PAGE_MIB", settings.maxPageBytes, 1);

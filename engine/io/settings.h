@@ -12,6 +12,13 @@ constexpr std::uint64_t kDefaultMaxPageBytes = std::uint64_t{64} << 20;
 constexpr std::uint64_t kDefaultMaxImageBytes = std::uint64_t{2} << 30;
 constexpr std::uint64_t kDefaultFreeSpaceReserve = std::uint64_t{256} << 20;
 
+// What the person stored with the window's settings dialog; an empty value was not stored.
+struct StoredSettings {
+  std::string snsBaseUrl;
+  std::string portalUrl;
+  std::filesystem::path outputDir;
+};
+
 struct Settings {
   std::string snsBaseUrl;
   std::string portalUrl;
@@ -29,11 +36,12 @@ struct Settings {
 // The longest SNS base URL accepted.
 constexpr std::size_t kMaxBaseUrlLength = 2048;
 
-// From MIREBAY_SNS_BASE_URL and MIREBAY_PORTAL_URL, else the built-in defaults; an empty value
-// is refused, not taken for unset. Throws ExportError naming the variable when the base URL is
+// From MIREBAY_SNS_BASE_URL and MIREBAY_PORTAL_URL, else the stored settings, else the built-in
+// defaults; an empty variable is refused, not taken for unset. MIREBAY_OUTPUT_DIR likewise wins
+// over the stored output folder. Throws ExportError naming the variable when the base URL is
 // not scheme://host[:port]/segment/ (http or https) or longer than kMaxBaseUrlLength, or a limit
 // is not a whole number of MiB.
-Settings loadSettings();
+Settings loadSettings(const StoredSettings& stored = {});
 void checkSnsBaseUrl(const std::string& url);
 // The host of a URL, without user info and port.
 std::string urlHost(const std::string& url);

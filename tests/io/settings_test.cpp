@@ -65,6 +65,27 @@ TEST(Settings, EnvironmentOverridesTheDefaultsAndIsChecked) {
   EXPECT_NO_THROW(checkSnsBaseUrl(loadSettings().snsBaseUrl));
 }
 
+TEST(Settings, EnvironmentWinsOverStoredWhichWinsOverBuiltIn) {
+  const StoredSettings stored{"https://stored.example/s/", "https://stored.example/portal/",
+                              "/stored/folder"};
+  unsetenv("MIREBAY_SNS_BASE_URL");
+  unsetenv("MIREBAY_PORTAL_URL");
+  unsetenv("MIREBAY_OUTPUT_DIR");
+  const Settings fromStore = loadSettings(stored);
+  EXPECT_EQ(fromStore.snsBaseUrl, stored.snsBaseUrl);
+  EXPECT_EQ(fromStore.portalUrl, stored.portalUrl);
+  EXPECT_EQ(fromStore.outputDir, stored.outputDir);
+
+  setenv("MIREBAY_SNS_BASE_URL", "http://127.0.0.1:9/x/", 1);
+  setenv("MIREBAY_OUTPUT_DIR", "/from/environment", 1);
+  const Settings fromEnvironment = loadSettings(stored);
+  EXPECT_EQ(fromEnvironment.snsBaseUrl, "http://127.0.0.1:9/x/");
+  EXPECT_EQ(fromEnvironment.portalUrl, stored.portalUrl);
+  EXPECT_EQ(fromEnvironment.outputDir, "/from/environment");
+  unsetenv("MIREBAY_SNS_BASE_URL");
+  unsetenv("MIREBAY_OUTPUT_DIR");
+}
+
 TEST(Settings, HostOfAURL) {
   EXPECT_EQ(urlHost("https://sns.example.org/sns/"), "sns.example.org");
   EXPECT_EQ(urlHost("http://127.0.0.1:8080/sns/?a=b"), "127.0.0.1");

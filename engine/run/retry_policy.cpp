@@ -1,0 +1,18 @@
+#include "run/retry_policy.h"
+
+#include <array>
+
+namespace mirebay {
+
+bool isPassingFailure(FailureKind kind) {
+  return kind == FailureKind::Connection || kind == FailureKind::Timeout;
+}
+
+std::optional<std::chrono::seconds> retryWait(int attempt) {
+  using namespace std::chrono_literals;
+  constexpr std::array<std::chrono::seconds, 3> kWaits{30s, 120s, 300s};
+  if (attempt < 1 || attempt > static_cast<int>(kWaits.size())) return std::nullopt;
+  return kWaits[static_cast<std::size_t>(attempt - 1)];
+}
+
+}  // namespace mirebay
