@@ -11,6 +11,7 @@ namespace {
 constexpr auto kBaseUrlKey = "site/snsBaseUrl";
 constexpr auto kPortalUrlKey = "site/portalUrl";
 constexpr auto kOutputDirKey = "output/folder";
+constexpr auto kAutoResumeKey = "run/autoResume";
 
 // Named explicitly rather than through QCoreApplication's names, which the headless runner
 // does not set, so both programs open the same file.
@@ -38,8 +39,10 @@ QString storedSettingsPath() {
 
 StoredSettings readStoredSettings() {
   const QSettings file = openFile();
-  return {readKey(file, kBaseUrlKey), readKey(file, kPortalUrlKey),
-          std::filesystem::path(readKey(file, kOutputDirKey))};
+  StoredSettings settings{readKey(file, kBaseUrlKey), readKey(file, kPortalUrlKey),
+                          std::filesystem::path(readKey(file, kOutputDirKey))};
+  if (file.contains(kAutoResumeKey)) settings.autoResume = file.value(kAutoResumeKey).toBool();
+  return settings;
 }
 
 void writeStoredSettings(const StoredSettings& settings) {
@@ -47,6 +50,10 @@ void writeStoredSettings(const StoredSettings& settings) {
   writeKey(file, kBaseUrlKey, settings.snsBaseUrl);
   writeKey(file, kPortalUrlKey, settings.portalUrl);
   writeKey(file, kOutputDirKey, settings.outputDir.string());
+  if (settings.autoResume)
+    file.setValue(kAutoResumeKey, *settings.autoResume);
+  else
+    file.remove(kAutoResumeKey);
   file.sync();
   if (file.status() != QSettings::NoError)
     throw ExportError("cannot write the settings file " + file.fileName().toStdString(),

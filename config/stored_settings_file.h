@@ -12,7 +12,7 @@ QString storedSettingsPath();
 
 // The stored values; an absent file or key reads as empty (not stored).
 StoredSettings readStoredSettings();
-// Writes all three values; an empty one removes its key. Throws ExportError naming the file when
+// Writes every value; an empty or unset one removes its key. Throws ExportError naming the file when
 // it cannot be written.
 void writeStoredSettings(const StoredSettings& settings);
 

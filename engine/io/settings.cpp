@@ -109,6 +109,13 @@ Settings loadSettings(const StoredSettings& stored) {
       mebibytesFromEnvironment("MIREBAY_MAX_IMAGE_MIB", settings.maxImageBytes, 1);
   settings.freeSpaceReserve =
       mebibytesFromEnvironment("MIREBAY_FREE_SPACE_RESERVE_MIB", settings.freeSpaceReserve, 0);
+  settings.autoResume = stored.autoResume.value_or(true);
+  if (const char* value = std::getenv("MIREBAY_AUTO_RESUME"); value && *value) {
+    const std::string_view text(value);
+    if (text != "0" && text != "1")
+      throw ExportError("MIREBAY_AUTO_RESUME \"" + forMessage(text, 100) + "\" is not 0 or 1");
+    settings.autoResume = text == "1";
+  }
   return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace mirebay {
@@ -14,9 +15,12 @@ constexpr std::uint64_t kDefaultFreeSpaceReserve = std::uint64_t{256} << 20;
 
 // What the person stored with the window's settings dialog; an empty value was not stored.
 struct StoredSettings {
-  std::string snsBaseUrl;
-  std::string portalUrl;
-  std::filesystem::path outputDir;
+  std::string snsBaseUrl{};
+  std::string portalUrl{};
+  std::filesystem::path outputDir{};
+  // Whether a run that failed for a passing cause is resumed by itself after a wait; unset
+  // when not stored.
+  std::optional<bool> autoResume{};
 };
 
 struct Settings {
@@ -31,6 +35,8 @@ struct Settings {
   std::uint64_t maxPageBytes = kDefaultMaxPageBytes;
   std::uint64_t maxImageBytes = kDefaultMaxImageBytes;
   std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
+  // MIREBAY_AUTO_RESUME (0 or 1), else stored, else on.
+  bool autoResume = true;
 };
 
 // The longest SNS base URL accepted.

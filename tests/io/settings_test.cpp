@@ -84,6 +84,15 @@ TEST(Settings, EnvironmentWinsOverStoredWhichWinsOverBuiltIn) {
   EXPECT_EQ(fromEnvironment.outputDir, "/from/environment");
   unsetenv("MIREBAY_SNS_BASE_URL");
   unsetenv("MIREBAY_OUTPUT_DIR");
+
+  EXPECT_TRUE(loadSettings().autoResume);
+  EXPECT_FALSE(loadSettings({.autoResume = false}).autoResume);
+  setenv("MIREBAY_AUTO_RESUME", "1", 1);
+  EXPECT_TRUE(loadSettings({.autoResume = false}).autoResume);
+  setenv("MIREBAY_AUTO_RESUME", "yes", 1);
+  EXPECT_TRUE(
+      contains(errorOf([] { loadSettings(); }), "MIREBAY_AUTO_RESUME \"yes\" is not 0 or 1"));
+  unsetenv("MIREBAY_AUTO_RESUME");
 }
 
 TEST(Settings, HostOfAURL) {
