@@ -82,7 +82,7 @@ std::string JsonWriter::valuePrefix(const char* operation) {
 }
 
 void JsonWriter::startContainer(bool isObject) {
-  std::string text = valuePrefix(isObject ? "WriteStartObject" : "WriteStartArray");
+  std::string text = valuePrefix(isObject ? "writeStartObject" : "writeStartArray");
   const std::size_t valueStart = text.size();
   text += isObject ? '{' : '[';
   m_stack.push_back({isObject, false});
@@ -90,7 +90,7 @@ void JsonWriter::startContainer(bool isObject) {
 }
 
 void JsonWriter::endContainer(bool isObject) {
-  const char* operation = isObject ? "WriteEndObject" : "WriteEndArray";
+  const char* operation = isObject ? "writeEndObject" : "writeEndArray";
   checkUsable(operation);
   if (m_stack.empty() || m_stack.back().isObject != isObject || m_afterPropertyName)
     throw ExportError(
@@ -120,7 +120,7 @@ void JsonWriter::writeEndArray() {
 }
 
 void JsonWriter::writePropertyName(std::string_view name) {
-  checkUsable("WritePropertyName");
+  checkUsable("writePropertyName");
   if (m_stack.empty() || !m_stack.back().isObject || m_afterPropertyName)
     throw ExportError("export document " + m_file.path().string() + ": property name " +
                       jsonQuote(name) + " where no property name can stand");
@@ -143,7 +143,7 @@ void JsonWriter::writeWholeValue(const char* operation, std::string_view valueTe
 }
 
 void JsonWriter::writeValue(std::string_view value) {
-  writeWholeValue("WriteValue", jsonQuote(value));
+  writeWholeValue("writeValue", jsonQuote(value));
 }
 
 void JsonWriter::writeValue(const DateTime& value) {
@@ -153,7 +153,7 @@ void JsonWriter::writeValue(const DateTime& value) {
 }
 
 void JsonWriter::writeRecordedValue(std::string_view bytes) {
-  writeWholeValue("WriteRecordedValue", bytes);
+  writeWholeValue("writeRecordedValue", bytes);
 }
 
 void JsonWriter::startCopy() {
