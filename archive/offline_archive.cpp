@@ -1,13 +1,12 @@
 #include "archive/offline_archive.h"
 
-#include <fstream>
-
 #include "archive/archive_document.h"
 #include "archive/archive_error.h"
 #include "archive/archive_pages.h"
 #include "archive/archive_plan.h"
 #include "archive/image_links.h"
 #include "archive/url_path.h"
+#include "io/file.h"
 
 namespace mirebay {
 
@@ -30,11 +29,11 @@ std::string describeStamp(const std::string& stamp) {
          stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
+// Into a folder of the archive's own, so every name is new; on disk when it returns.
 void writeFile(const fs::path& path, const std::string& text) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+  File file(path, 0, File::Mode::CreateNew);
+  file.write(text);
   file.close();
-  if (!file) throw ArchiveError("cannot write the archive page " + path.string());
 }
 
 void writePages(const fs::path& folder, const ArchiveContext& context) {
@@ -69,8 +68,10 @@ ArchiveResult writeArchive(const fs::path& documentPath) {
     fs::remove_all(buildFolder);
     fs::create_directories(buildFolder);
     writePages(buildFolder, context);
+    openFolder(buildFolder).sync();
     fs::remove_all(archiveFolder);
     fs::rename(buildFolder, archiveFolder);
+    openFolder(folder).sync();
   } catch (const fs::filesystem_error& error) {
     std::error_code ignored;
     fs::remove_all(buildFolder, ignored);

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   const long before = peakKiB();
   ExportRun run({sns.baseUrl(), output.path(), std::chrono::milliseconds(0)}, {"PHPSESSID=b"});
   run.progress().init(5, [](int, int) {});
-  run.takeStamp();
+  const File document = run.createDocument();
   auto start = std::chrono::steady_clock::now();
   downloadImages(run, {url});
   const double ours = seconds(start);

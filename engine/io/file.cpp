@@ -24,90 +24,42 @@ std::string shown(const std::filesystem::path& path) {
   return forMessage(path.string(), 1000);
 }
 
-[[noreturn]] void fail(const char* verb, const std::filesystem::path& path, int error) {
-  throw ExportError(std::string(verb) + " " + shown(path) + ": " + std::strerror(error),
-                    FailureKind::File);
-}
-
-[[noreturn]] void failNotRegular(const std::filesystem::path& path) {
-  struct stat status {};
-  const char* what = "something other than a regular file";
-  if (::lstat(path.c_str(), &status) == 0) {
-    if (S_ISLNK(status.st_mode))
-      what = "a symbolic link";
-    else if (S_ISFIFO(status.st_mode))
-      what = "a FIFO";
-    else if (S_ISDIR(status.st_mode))
-      what = "a folder";
-    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
-      what = "a device";
-    else if (S_ISSOCK(status.st_mode))
-      what = "a socket";
-  }
-  throw ExportError("cannot create " + shown(path) + ": " + what +
-                        " is in the way (only a regular file is written)",
-                    FailureKind::File);
-}
-
-// Closes the descriptor unless it was handed on.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return m_fd; }
-  int release() { return std::exchange(m_fd, -1); }
-
- private:
-  int m_fd;
-};
-
 }  // namespace
 
-File::File(const std::filesystem::path& path, std::size_t bufferSize, Mode mode)
-    : m_path(path), m_bufferSize(bufferSize) {
-  // No O_TRUNC: the file may be someone else's until the lock is ours. O_NONBLOCK keeps a FIFO
-  // without a reader from holding the open.
-  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  if (mode == Mode::CreateNew) flags |= O_EXCL;
-  Descriptor fd(::open(m_path.c_str(), flags, 0644));
-  if (fd.get() < 0) {
-    if (errno == ELOOP || errno == ENXIO || errno == EISDIR) failNotRegular(m_path);
-    fail("cannot create", m_path, errno);
-  }
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) fail("cannot create", m_path, errno);
-  if (!S_ISREG(status.st_mode)) failNotRegular(m_path);
-  const int statusFlags = ::fcntl(fd.get(), F_GETFL);
-  if (statusFlags < 0 || ::fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
-    fail("cannot create", m_path, errno);
-  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK)
-      throw ExportError(
-          "cannot create " + shown(m_path) + ": the file is in use by another program",
-          FailureKind::File);
-    fail("cannot create", m_path, errno);
-  }
-  if (::ftruncate(fd.get(), 0) != 0) fail("cannot create", m_path, errno);
+File::File(FileDescriptor fd, std::size_t bufferSize)
+    : m_fd(std::move(fd)), m_path(m_fd.path()), m_bufferSize(bufferSize) {
+  if (!m_fd.isOpen()) return;  // the name is taken
+  // The file may be someone else's until the lock is ours, so it is emptied only then.
+  if (!m_fd.lock(false))
+    throw ExportError("cannot create " + shown(path()) + ": the file is in use by another program",
+                      FailureKind::File);
+  if (::ftruncate(m_fd.get(), 0) != 0) failOnFile("cannot create", path(), errno);
   m_buffer.reserve(m_bufferSize);
-  m_fd = fd.release();
+}
+
+File::File(const std::filesystem::path& path, std::size_t bufferSize, Mode mode)
+    : File(openRegularFile(path, O_WRONLY | O_CREAT | (mode == Mode::CreateNew ? O_EXCL : 0)),
+           bufferSize) {
+  if (!m_fd.isOpen()) failOnFile("cannot create", path, EEXIST);
+}
+
+std::optional<File> File::createNew(const std::filesystem::path& path, std::size_t bufferSize) {
+  FileDescriptor fd = openRegularFile(path, O_WRONLY | O_CREAT | O_EXCL);
+  if (!fd.isOpen()) return std::nullopt;
+  return File(std::move(fd), bufferSize);
 }
 
 File::~File() {
-  if (m_fd < 0) return;
+  if (!m_fd.isOpen()) return;
   // Room set aside beyond the end stays allocated on some file systems until cut off.
-  if (m_roomUntil > m_written) (void)::ftruncate(m_fd, static_cast<off_t>(m_written));
-  ::close(m_fd);
+  if (m_roomUntil > m_written) (void)::ftruncate(m_fd.get(), static_cast<off_t>(m_written));
 }
 
 void File::setRoomAside(std::size_t length) {
   const std::uint64_t needed = m_written + length + m_room;
   if (m_room == 0 || needed <= m_roomUntil) return;
   for (const std::uint64_t until : {needed + kRoomStep, needed}) {
-    if (::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_written),
+    if (::fallocate(m_fd.get(), FALLOC_FL_KEEP_SIZE, static_cast<off_t>(m_written),
                     static_cast<off_t>(until - m_written)) == 0) {
       m_roomUntil = until;
       return;
@@ -116,28 +68,29 @@ void File::setRoomAside(std::size_t length) {
       m_room = 0;  // the file system cannot set room aside; writes go on without it
       return;
     }
-    if (errno != ENOSPC && errno != EDQUOT) fail("cannot write", m_path, errno);
+    if (errno != ENOSPC && errno != EDQUOT) failOnFile("cannot write", path(), errno);
   }
-  fail("cannot write", m_path, ENOSPC);
+  failOnFile("cannot write", path(), ENOSPC);
 }
 
 void File::writeOut(std::string_view data) {
   setRoomAside(data.size());
   while (!data.empty()) {
-    const ssize_t written = ::pwrite(m_fd, data.data(), data.size(), static_cast<off_t>(m_written));
+    const ssize_t written =
+        ::pwrite(m_fd.get(), data.data(), data.size(), static_cast<off_t>(m_written));
     if (written < 0) {
       if (errno == EINTR) continue;
-      fail("cannot write", m_path, errno);
+      failOnFile("cannot write", path(), errno);
     }
-    if (written == 0) fail("cannot write", m_path, EIO);
+    if (written == 0) failOnFile("cannot write", path(), EIO);
     m_written += static_cast<std::uint64_t>(written);
     data.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
 void File::checkOpen() const {
-  if (m_fd < 0)
-    throw ExportError("cannot write " + shown(m_path) + ": the file is closed", FailureKind::File);
+  if (!m_fd.isOpen())
+    throw ExportError("cannot write " + shown(path()) + ": the file is closed", FailureKind::File);
 }
 
 void File::write(std::string_view data) {
@@ -147,11 +100,7 @@ void File::write(std::string_view data) {
     m_buffer.insert(m_buffer.end(), data.begin(), data.end());
     return;
   }
-  if (!m_buffer.empty()) {
-    const std::string_view buffered(m_buffer.data(), m_buffer.size());
-    writeOut(buffered);
-    m_buffer.clear();
-  }
+  flush();
   if (data.size() < m_bufferSize)
     m_buffer.insert(m_buffer.end(), data.begin(), data.end());
   else
@@ -165,27 +114,36 @@ void File::truncate(std::uint64_t size) {
     return;
   }
   m_buffer.clear();
-  if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0) fail("cannot write", m_path, errno);
+  if (::ftruncate(m_fd.get(), static_cast<off_t>(size)) != 0)
+    failOnFile("cannot write", path(), errno);
   m_written = size;
 }
 
+void File::flush() {
+  if (m_buffer.empty()) return;
+  const std::string_view buffered(m_buffer.data(), m_buffer.size());
+  writeOut(buffered);
+  m_buffer.clear();
+}
+
+void File::sync() {
+  checkOpen();
+  flush();
+  m_fd.sync();
+}
+
 void File::close() {
-  if (m_fd < 0) return;
+  if (!m_fd.isOpen()) return;
   // The descriptor goes on every way out; the first failure is the one reported.
   struct CloseOnExit {
-    int& fd;
-    ~CloseOnExit() {
-      if (fd >= 0) ::close(std::exchange(fd, -1));
-    }
+    FileDescriptor& fd;
+    ~CloseOnExit() { fd = FileDescriptor(); }
   } closeOnExit{m_fd};
-  if (!m_buffer.empty()) {
-    const std::string_view buffered(m_buffer.data(), m_buffer.size());
-    writeOut(buffered);
-    m_buffer.clear();
-  }
-  if (m_roomUntil > m_written && ::ftruncate(m_fd, static_cast<off_t>(m_written)) != 0)
-    fail("cannot write", m_path, errno);
-  if (::close(std::exchange(m_fd, -1)) != 0 && errno != EINTR) fail("cannot write", m_path, errno);
+  flush();
+  if (m_roomUntil > m_written && ::ftruncate(m_fd.get(), static_cast<off_t>(m_written)) != 0)
+    failOnFile("cannot write", path(), errno);
+  m_fd.sync();
+  m_fd.close();
 }
 
 }  // namespace mirebay

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "io/file_descriptor.h"
 
 namespace mirebay {
 
@@ -13,8 +16,8 @@ namespace mirebay {
 // error, and opening never waits for a reader. A file is held with an exclusive advisory lock
 // while open and emptied only once the lock is held, so a file in use by another holder is left
 // untouched. With bufferSize 0 every write goes to the operating system at once; otherwise
-// writes collect in a buffer of exactly that size. Close reports a failed write; the destructor
-// closes quietly.
+// writes collect in a buffer of exactly that size. Close puts the data on disk and reports a
+// failed write; the destructor closes quietly.
 class File {
  public:
   enum class Mode {
@@ -23,9 +26,11 @@ class File {
   };
 
   File(const std::filesystem::path& path, std::size_t bufferSize, Mode mode = Mode::Replace);
+  // Creates the file as CreateNew does; nothing when the name is taken.
+  static std::optional<File> createNew(const std::filesystem::path& path, std::size_t bufferSize);
   ~File();
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
+  File(File&&) = default;
+  File& operator=(File&&) = delete;
 
   const std::filesystem::path& path() const { return m_path; }
   void write(std::string_view data);
@@ -38,16 +43,20 @@ class File {
   // still there for a short last write. 0 ends it, and later writes only use the room already
   // set aside. Without support from the file system nothing is set aside.
   void keepRoomFor(std::size_t bytes) { m_room = bytes; }
+  // Writes out the buffer and waits until everything written is on disk.
+  void sync();
   void close();
-  bool isOpen() const { return m_fd >= 0; }
+  bool isOpen() const { return m_fd.isOpen(); }
 
  private:
+  File(FileDescriptor fd, std::size_t bufferSize);
   void checkOpen() const;
+  void flush();
   void writeOut(std::string_view data);
   void setRoomAside(std::size_t length);
 
-  std::filesystem::path m_path;
-  int m_fd = -1;
+  FileDescriptor m_fd;
+  std::filesystem::path m_path;  // kept once the descriptor is closed
   std::size_t m_bufferSize = 0;
   std::vector<char> m_buffer;
   std::uint64_t m_written = 0;    // bytes handed to the operating system

@@ -24,35 +24,15 @@ namespace {
 
 }  // namespace
 
-JournalFile::JournalFile(const std::filesystem::path& path) : m_path(path) {
-  m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-  if (m_fd < 0) fail("cannot create", m_path, errno);
-}
-
-JournalFile::~JournalFile() {
-  if (m_fd >= 0) ::close(m_fd);
-}
-
 void JournalFile::append(std::string_view bytes, bool sync) {
-  if (m_fd < 0) fail("cannot write", m_path, EBADF);
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(m_fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail("cannot write", m_path, errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  if (sync && ::fdatasync(m_fd) != 0) fail("cannot write", m_path, errno);
+  m_file.write(bytes);
+  if (sync) m_file.sync();
 }
 
 void JournalFile::remove() {
-  if (m_fd < 0) return;
-  const int fd = std::exchange(m_fd, -1);
-  const int closed = ::close(fd);
-  const int error = errno;
-  if (::unlink(m_path.c_str()) != 0) fail("cannot remove", m_path, errno);
-  if (closed != 0) fail("cannot write", m_path, error);
+  if (!m_file.isOpen()) return;
+  m_file.close();
+  removeFile(path());
 }
 
 std::string readJournalFile(const std::filesystem::path& path) {

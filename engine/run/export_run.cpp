@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "document/json_writer.h"
-#include "io/file.h"
+#include "io/file_descriptor.h"
 #include "io/output_folder.h"
 #include "io/settings.h"
 #include "model/date_time.h"
@@ -27,6 +27,23 @@ namespace {
 std::optional<ResumeSource> loadResumeSource(const RunSettings& settings) {
   if (settings.resumeFrom.empty()) return std::nullopt;
   return ResumeSource(settings.resumeFrom, settings.snsBaseUrl);
+}
+
+// The document's first bytes, then the journal beside it. When either cannot be written (a full
+// disk, something in the journal's place), neither stays: a document is well-formed or absent.
+void beginOutputs(ExportRun& run, JsonWriter& writer) {
+  try {
+    writer.writeStartObject();
+    run.openJournal();
+  } catch (...) {
+    try {
+      writer.close();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    run.discardOutputs();
+    throw;
+  }
 }
 
 }  // namespace
@@ -77,15 +94,17 @@ void ExportRun::download(const std::string& url,
   });
 }
 
-void ExportRun::takeStamp() {
-  m_stamp = makeStamp();
-  std::error_code ignored;
-  const bool besideEarlier =
-      m_resume && std::filesystem::equivalent(m_settings.outputFolder, m_resume->folder(), ignored);
-  while (besideEarlier && m_stamp == m_resume->stamp()) {
+File ExportRun::createDocument() {
+  std::string taken;
+  for (;;) {
+    m_stamp = makeStamp();
+    if (m_stamp != taken) {
+      if (std::optional<File> document = File::createNew(documentPath(), 0))
+        return std::move(*document);
+      taken = m_stamp;
+    }
     sleep(std::chrono::milliseconds(50));
     if (m_settings.stop.stop_requested()) throw RunStopped();
-    m_stamp = makeStamp();
   }
 }
 
@@ -116,7 +135,23 @@ void ExportRun::record(const JournalRecord& record, bool reused) {
   if (m_journal) m_journal->append(encodeJournalRecord(record), !reused);
 }
 
-void ExportRun::removeJournal() {
+const StagingFolder& ExportRun::imageStaging() {
+  if (!m_imageStaging) m_imageStaging.emplace(imageFolder());
+  return *m_imageStaging;
+}
+
+void ExportRun::discardOutputs() {
+  std::error_code ignored;
+  if (m_journal) {
+    m_journal.reset();
+    std::filesystem::remove(journalPath(), ignored);
+  }
+  std::filesystem::remove(documentPath(), ignored);
+}
+
+void ExportRun::finishOutputs() {
+  if (m_imageStaging) m_imageStaging->sync();
+  openFolder(m_settings.outputFolder).sync();
   if (m_journal) m_journal->remove();
 }
 
@@ -129,20 +164,19 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
                         const ProgressCallback& progress, const CompleteCallback& complete) {
   // An unusable folder fails now, not after the whole listing.
   checkOutputFolder(settings.outputFolder);
+  removeLeftoverStagedFiles(settings.outputFolder);
   ExportSummary summary;
   {
     ExportRun run(settings, cookies);
     const std::vector<std::string> editLinks = readDiaryListing(run, progress);
 
-    run.takeStamp();
-    File document(run.documentPath(), 0);
-    run.openJournal();
-    run.summary().document = run.documentPath();
-    run.summary().imageFolder = run.imageFolder();
+    File document = run.createDocument();
     // Declared after the file so that on a failure it ends every open bracket and closes the
     // file before anything else is released.
     JsonWriter writer(document);
-    writer.writeStartObject();
+    beginOutputs(run, writer);
+    run.summary().document = run.documentPath();
+    run.summary().imageFolder = run.imageFolder();
     writer.writePropertyName("entries");
     writer.writeStartArray();
     std::vector<std::string> diaryImageUrls;
@@ -163,7 +197,7 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
 
     run.status().startPhase(RunPhase::AlbumImages, albumImageUrls.size());
     downloadImages(run, albumImageUrls);
-    run.removeJournal();
+    run.finishOutputs();
     summary = run.summary();
   }
   if (complete) complete();

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "document/journal_records.h"
+#include "io/file.h"
 #include "io/http_client.h"
 #include "io/journal_file.h"
 #include "io/settings.h"
+#include "io/staging_folder.h"
 #include "model/progress.h"
 #include "model/run_status.h"
 #include "run/resume_source.h"
@@ -93,14 +95,17 @@ class ExportRun {
   // The same pacing, the body streamed to sink as it arrives, within the image limit.
   void download(const std::string& url, const std::function<void(std::string_view)>& sink);
 
-  // The run's stamp and the paths it names; the stamp is taken once. A resumed run writing
-  // beside its earlier run waits for the next second rather than take the earlier stamp, so the
-  // earlier outputs are never replaced.
-  void takeStamp();
+  // Takes the run's stamp and creates its export document (empty) under it, exclusively: a
+  // stamp whose document exists (a run started in the same second, the earlier run resumed
+  // beside this one) is passed over for the next second, so that no earlier document is ever
+  // replaced. The stamp is taken once.
+  File createDocument();
   const std::string& stamp() const { return m_stamp; }
   std::filesystem::path documentPath() const;
   std::filesystem::path imageFolder() const;
   std::filesystem::path journalPath() const;
+  // The image folder, created and locked by the first call and held until the run ends.
+  const StagingFolder& imageStaging();
 
   // The earlier run when resuming, else nullptr.
   const ResumeSource* resumeSource() const { return m_resume ? &*m_resume : nullptr; }
@@ -110,7 +115,13 @@ class ExportRun {
   // no request, goes with the next sync.
   void openJournal();
   void record(const JournalRecord& record, bool reused);
-  void removeJournal();
+  // Once the document is closed: the folders naming the document and the images go to disk, and
+  // only then the journal is removed, so that a power loss leaves a complete export or one that
+  // can be resumed.
+  void finishOutputs();
+  // Removes the document and the journal this run created, quietly: for a run that could not
+  // begin them.
+  void discardOutputs();
 
  private:
   void pace();
@@ -126,6 +137,7 @@ class ExportRun {
   StatusReporter m_status;
   ExportSummary m_summary;
   std::string m_stamp;
+  std::optional<StagingFolder> m_imageStaging;
   std::optional<JournalFile> m_journal;
   bool m_firstRequest = true;
 };

@@ -74,10 +74,7 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
   Progress& progress = run.progress();
   progress.incStep(static_cast<std::int32_t>(imageUrls.size()));
 
-  const std::filesystem::path imageFolder = run.imageFolder();
-  // A folder that cannot be made shows as the first file that cannot be created.
-  std::error_code ignored;
-  std::filesystem::create_directories(imageFolder, ignored);
+  const std::filesystem::path imageFolder = run.imageStaging().path();
 
   const ResumeSource* earlier = run.resumeSource();
   for (const std::string& url : imageUrls) {
@@ -85,7 +82,7 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     checkFreeSpace(imageFolder, run.settings().freeSpaceReserve, name);
     // The body goes to a staged file of its own: a file under the image's name is always
     // complete, and a failed download touches no other file.
-    StagedFile staged(imageFolder, kImageBufferSize);
+    StagedFile staged(run.imageStaging(), kImageBufferSize);
     JournalImage recorded{url, name, 0};
     auto store = [&](std::string_view piece) {
       staged.write(piece);

@@ -1,6 +1,7 @@
 #include "archive/offline_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <set>
@@ -409,6 +410,27 @@ TEST_F(OfflineArchive, RebuildLeavesNoPageOfTheOldArchive) {
       document(json::array({entry("新しい", "2013-01-02T03:04:00.000+09:00")}))));
   EXPECT_EQ(pageFiles(),
             (std::vector<std::string>{"2013-01.html", "albums.html", "index.html", "style.css"}));
+}
+
+// A link, FIFO or folder under a page's name, in the archive or in the folder it is built in, is
+// neither followed nor waited for: the pages are written anew beside it.
+TEST_F(OfflineArchive, ThingsUnderPageNamesAreNeitherFollowedNorWaitedFor) {
+  writeSample();
+  const fs::path outside = m_folder.path() / "outside.html";
+  writeText(outside, "not ours");
+  const fs::path building = m_export.archiveFolder().string() + ".tmp";
+  fs::create_directory(building);
+  for (const fs::path& folder : {m_export.archiveFolder(), building}) {
+    for (const char* name : {"index.html", "albums.html", "style.css"}) fs::remove(folder / name);
+    fs::create_symlink(outside, folder / "index.html");
+    ASSERT_EQ(::mkfifo((folder / "albums.html").c_str(), 0644), 0);
+    fs::create_directory(folder / "style.css");
+  }
+  writeSample();
+  EXPECT_EQ(readText(outside), "not ours");
+  for (const std::string& name : pageFiles())
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(m_export.archiveFolder() / name))) << name;
+  at(page("index.html"), "<html");
 }
 
 TEST_F(OfflineArchive, CommandPrintsTheIndexAndMissingImagesOrTheError) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/export_error.h"
@@ -173,7 +174,13 @@ TEST(File, CreateNewRefusesAnyExistingName) {
     const auto path = dir.path() / name;
     EXPECT_EQ(errorOf([&] { File file(path, 0, File::Mode::CreateNew); }),
               "cannot create " + path.string() + ": File exists");
+    EXPECT_FALSE(File::createNew(path, 0));
   }
+  std::optional<File> created = File::createNew(dir.path() / "free", 0);
+  ASSERT_TRUE(created);
+  created->write("new");
+  created->close();
+  EXPECT_EQ(readFileBytes(dir.path() / "free"), "new");
   EXPECT_EQ(readFileBytes(dir.path() / "taken"), "kept");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "none"));
 }

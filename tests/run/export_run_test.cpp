@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "io/file_descriptor.h"
 #include "model/export_error.h"
 #include "run_fixture.h"
 #include "small_file_system.h"
@@ -252,26 +253,131 @@ TEST_F(RunHostile, LinksWithSpacesAndControlCharacters) {
   for (unsigned char c : message) EXPECT_GE(c, 0x20);
 }
 
-// Only a regular file is written under the document's name: a link is not followed, a FIFO does
-// not hold the run.
-TEST_F(RunHostile, ALinkOrFifoUnderTheDocumentNameEndsTheRun) {
+namespace {
+
+using Plant = std::function<void(const std::filesystem::path&)>;
+
+// What may stand under an output name: a link to a file outside, a FIFO, a folder.
+std::vector<std::pair<std::string, Plant>> thingsInTheWay(const std::filesystem::path& outside) {
+  return {
+      {"a symbolic link",
+       [outside](const auto& path) { std::filesystem::create_symlink(outside, path); }},
+      {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"a folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+  };
+}
+
+std::vector<std::filesystem::path> filesEndingIn(const std::filesystem::path& folder,
+                                                 const std::string& extension) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == extension && entry.is_regular_file())
+      found.push_back(entry.path());
+  return found;
+}
+
+}  // namespace
+
+// A document name that is taken, by an earlier run's document (a run started in the same
+// second) or by anything else, is passed over: the run writes under the next free second and
+// follows, waits for or replaces nothing.
+TEST_F(RunHostile, ATakenDocumentNameIsPassedOverForTheNextSecond) {
   const std::filesystem::path outside = output.path() / "outside.txt";
   writeFileBytes(outside, "not ours");
-  const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
-      {"a symbolic link",
-       [&](const auto& path) { std::filesystem::create_symlink(outside, path); }},
-      {"a FIFO", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
-  };
-  for (const auto& [what, plant] : cases) {
+  auto plants = thingsInTheWay(outside);
+  plants.insert(plants.begin(), {"a document", [](const auto& path) {
+                                   writeFileBytes(path, "an earlier run's document");
+                                 }});
+  const std::vector<std::string> stamps = stampsAroundNow();
+  std::vector<std::filesystem::path> planted;
+  for (std::size_t i = 0; i < 5; ++i) {
+    planted.push_back(output.path() / ("tavsns_" + stamps[1 + i] + ".txt"));
+    plants[i % plants.size()].second(planted.back());
+  }
+  scriptSite(1);
+  run();
+  EXPECT_TRUE(completed);
+  const std::vector<std::filesystem::path> documents = filesEndingIn(output.path(), ".txt");
+  std::filesystem::path ours;
+  for (const auto& document : documents)
+    if (std::find(planted.begin(), planted.end(), document) == planted.end() && document != outside)
+      ours = document;
+  ASSERT_FALSE(ours.empty());
+  EXPECT_GT(ours.filename().string(), planted.back().filename().string());
+  EXPECT_EQ(nlohmann::json::parse(readFileBytes(ours))["entries"].size(), 1u);
+  EXPECT_EQ(readFileBytes(planted[0]), "an earlier run's document");
+  EXPECT_TRUE(std::filesystem::is_symlink(planted[1]));
+  EXPECT_TRUE(std::filesystem::is_fifo(planted[2]));
+  EXPECT_TRUE(std::filesystem::is_directory(planted[3]));
+  EXPECT_EQ(readFileBytes(outside), "not ours");
+}
+
+// Only a regular file is written under the journal's name: a link is not followed, a FIFO does
+// not hold the run, and the run that cannot keep a journal leaves no document either.
+TEST_F(RunHostile, AnythingButAFileUnderTheJournalNameEndsTheRunWithoutADocument) {
+  const std::filesystem::path outside = output.path() / "outside.txt";
+  writeFileBytes(outside, "not ours");
+  for (const auto& [what, plant] : thingsInTheWay(outside)) {
     SCOPED_TRACE(what);
     TempDir folder;
     for (const std::string& stamp : stampsAroundNow())
-      plant(folder.path() / ("tavsns_" + stamp + ".txt"));
+      plant(folder.path() / ("tavsns_" + stamp + ".journal"));
     tune = [&](RunSettings& settings) { settings.outputFolder = folder.path(); };
     scriptSite(1);
     const std::string message = runExpectingError();
-    EXPECT_NE(message.find(std::string(": ") + what + " is in the way"), std::string::npos)
-        << message;
+    EXPECT_TRUE(contains(message, ".journal: " + what + " is in the way")) << message;
+    EXPECT_TRUE(filesEndingIn(folder.path(), ".txt").empty());
   }
   EXPECT_EQ(readFileBytes(outside), "not ours");
+}
+
+// A disk full before the run begins: no empty document or journal is left, and the message
+// says why.
+TEST_F(RunHostile, ADiskAlreadyFullLeavesNothingAndSaysSo) {
+  SmallFileSystem disk(64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  disk.fill();
+  tune = [&](RunSettings& settings) {
+    settings.outputFolder = disk.path();
+    settings.freeSpaceReserve = 0;
+  };
+  scriptSite(1);
+  try {
+    run();
+    ADD_FAILURE() << "the run completed";
+  } catch (const ExportError& error) {
+    EXPECT_EQ(error.kind(), FailureKind::File);
+    EXPECT_TRUE(contains(error.what(), "No space left on device")) << error.what();
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(disk.path()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"filler"});
+}
+
+// The order a database keeps: each image on disk before the journal records it, the document
+// on disk before the folders naming it and the images, and all of them before the journal goes.
+TEST_F(RunHostile, WhatIsRecordedOrReportedCompleteIsOnDiskFirst) {
+  scriptSite(1);
+  std::vector<std::string> calls;
+  watchFileCalls([&](std::string_view call, const std::filesystem::path& path) {
+    std::string name = path.filename().string();
+    if (name.starts_with(".mirebay-")) name = "staged";
+    if (path.extension() == ".journal") name = "journal";
+    if (path.extension() == ".txt") name = "document";
+    if (path == output.path()) name = "output folder";
+    if (path.parent_path() == output.path() && path.extension().empty()) name = "image folder";
+    calls.push_back(std::string(call) + " " + name);
+  });
+  run();
+  watchFileCalls({});
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"sync journal",  // the run's start
+                                      "sync journal",  // entry 1
+                                      "sync staged", "rename d1.jpg", "sync journal",
+                                      "sync journal",  // album 1
+                                      "sync document", "sync staged", "rename p1.jpg",
+                                      "sync journal", "sync image folder", "sync output folder",
+                                      "sync journal", "unlink journal"}));  // closed, then removed
 }

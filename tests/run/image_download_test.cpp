@@ -225,13 +225,14 @@ TEST_F(RunImages, TooLittleFreeSpaceStopsBeforeTheImage) {
   EXPECT_TRUE(storedFiles().empty());
 }
 
-// A link or a FIFO under an image's name is an error; nothing is followed or replaced.
-TEST_F(RunImages, ALinkOrFifoUnderAnImageNameStaysAndEndsTheRun) {
+// A link, a FIFO or a folder under an image's name is an error; nothing is followed or replaced.
+TEST_F(RunImages, ALinkFifoOrFolderUnderAnImageNameStaysAndEndsTheRun) {
   const std::filesystem::path outside = output.path() / "outside.jpg";
   writeFileBytes(outside, "not ours");
   const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
       {"link", [&](const auto& path) { std::filesystem::create_symlink(outside, path); }},
       {"fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
+      {"folder", [](const auto& path) { std::filesystem::create_directory(path); }},
   };
   for (const auto& [kind, plant] : cases) {
     SCOPED_TRACE(kind);
@@ -250,7 +251,7 @@ TEST_F(RunImages, ALinkOrFifoUnderAnImageNameStaysAndEndsTheRun) {
         << message;
     for (const std::string& stamp : stampsAroundNow()) {
       const auto status = std::filesystem::symlink_status(folder.path() / stamp / "x.jpg");
-      EXPECT_TRUE(std::filesystem::is_symlink(status) || std::filesystem::is_fifo(status));
+      EXPECT_NE(status.type(), std::filesystem::file_type::regular);
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / stamp),
                               std::filesystem::directory_iterator()),
                 1);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+namespace mirebay {
+
+// The one owner of an open file descriptor and the calls that make what it wrote durable. The
+// destructor closes quietly; close() and sync() report a failure with the system's text and the
+// path. Errors are ExportError of the file kind.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  FileDescriptor(int fd, std::filesystem::path path) : m_fd(fd), m_path(std::move(path)) {}
+  ~FileDescriptor();
+  FileDescriptor(FileDescriptor&& other) noexcept;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+
+  int get() const { return m_fd; }
+  bool isOpen() const { return m_fd >= 0; }
+  const std::filesystem::path& path() const { return m_path; }
+
+  // Its data on disk (a folder: its entries).
+  void sync() const;
+  // An exclusive advisory lock; without wait, false when another holder has it.
+  bool lock(bool wait) const;
+  void close();
+
+ private:
+  int m_fd = -1;
+  std::filesystem::path m_path;
+};
+
+// Opens path as a regular file (access: O_WRONLY or O_RDONLY, with O_CREAT or O_EXCL as needed),
+// always with O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK: a link, FIFO, device or folder under the name
+// is refused, and opening never waits for the other end of a FIFO. The descriptor blocks again
+// once it is known to be a regular file. With O_EXCL a name that is taken gives a descriptor that
+// is not open; every other failure throws.
+FileDescriptor openRegularFile(const std::filesystem::path& path, int access);
+
+// Opens a folder itself (never a link to one), for sync() and lock(); the try form gives a
+// descriptor that is not open where the other throws.
+FileDescriptor openFolder(const std::filesystem::path& path);
+FileDescriptor tryOpenFolder(const std::filesystem::path& path);
+
+// rename() and unlink(), reporting failure with the path.
+void renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+void removeFile(const std::filesystem::path& path);
+
+// The message for a failed call on path: "<verb> <path>: <system's text>".
+[[noreturn]] void failOnFile(const char* verb, const std::filesystem::path& path, int error);
+
+// Tests follow the calls that make files durable (sync, rename, unlink) in their order through
+// this; call is "sync", "rename" (path: the target) or "unlink".
+using FileCallWatcher = std::function<void(std::string_view call, const std::filesystem::path&)>;
+void watchFileCalls(FileCallWatcher watcher);
+
+}  // namespace mirebay
