@@ -1,16 +1,20 @@
 // A generated 500-entry account on loopback: a fresh run, a run cut by a dropped connection at a
 // share of the fresh run's requests, and the resume of the cut run. Prints the requests and wall
-// time of the resume against the fresh run, and whether their outputs are identical.
+// time of the resume against the fresh run, whether their outputs are identical, and what the
+// syncs that make each run durable cost: per sync, per unit stored and per request.
 // Usage: resume_bench [pause_ms=500] [cut_percent=90]
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "fake_sns.h"
-#include "scripted_account.h"
+#include "io/file_descriptor.h"
 #include "model/export_error.h"
 #include "run/export_run.h"
 #include "run/reuse_status.h"
+#include "scripted_account.h"
 #include "temp_dir.h"
 
 using namespace mirebay;
@@ -23,6 +27,7 @@ struct Timed {
   std::size_t requests = 0;
   double seconds = 0;
   std::string error;
+  std::vector<double> syncMs;  // each sync of the run, in the order made
 };
 
 Timed timedRun(FakeSns& sns, const std::filesystem::path& folder, int pauseMs,
@@ -32,12 +37,17 @@ Timed timedRun(FakeSns& sns, const std::filesystem::path& folder, int pauseMs,
   RunSettings settings{sns.baseUrl(), folder, std::chrono::milliseconds(pauseMs)};
   settings.summary = &timed.summary;
   settings.resumeFrom = resumeFrom;
+  watchFileCalls(
+      [&timed](std::string_view call, const std::filesystem::path&, std::chrono::nanoseconds took) {
+        if (call == "sync") timed.syncMs.push_back(took.count() / 1e6);
+      });
   const auto start = std::chrono::steady_clock::now();
   try {
     runExport(settings, {"PHPSESSID=bench"}, [](int, int) {}, {});
   } catch (const ExportError& error) {
     timed.error = error.what();
   }
+  watchFileCalls({});
   timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   timed.requests = sns.requests().size();
   return timed;
@@ -46,6 +56,19 @@ Timed timedRun(FakeSns& sns, const std::filesystem::path& folder, int pauseMs,
 void print(const char* name, const Timed& run, int pauseMs) {
   std::printf("%-7s %5zu requests, %8.2f s (floor (R-1) x %d ms: %.2f s)\n", name, run.requests,
               run.seconds, pauseMs, (run.requests - 1) * pauseMs / 1000.0);
+  std::vector<double> sorted = run.syncMs;
+  if (sorted.empty()) return;
+  std::sort(sorted.begin(), sorted.end());
+  double total = 0;
+  for (double ms : sorted) total += ms;
+  const int units =
+      run.summary.entries + run.summary.albums + run.summary.imagesStored;  // one record each
+  std::printf(
+      "        %zu syncs, %.1f ms in all: %.2f ms mean, p50 %.2f, p90 %.2f, max %.2f; "
+      "%.2f ms per unit (%d), %.2f ms per request\n",
+      sorted.size(), total, total / sorted.size(), sorted[sorted.size() / 2],
+      sorted[sorted.size() * 9 / 10], sorted.back(), units ? total / units : 0.0, units,
+      run.requests ? total / run.requests : 0.0);
 }
 
 }  // namespace
@@ -56,9 +79,9 @@ int main(int argc, char** argv) {
 
   FakeSns sns;
   const ScriptedAccount shape{.entryIds = entryRange(1, 500),
-                           .entriesPerMonth = 30,
-                           .entriesPerMonthPage = 10,
-                           .albums = 10};
+                              .entriesPerMonth = 30,
+                              .entriesPerMonthPage = 10,
+                              .albums = 10};
   scriptAccount(sns, shape);
   TempDir freshFolder;
   const Timed fresh = timedRun(sns, freshFolder.path(), pauseMs);

@@ -22,10 +22,22 @@ namespace {
 std::mutex watcherMutex;
 FileCallWatcher watcher;
 
-void tell(std::string_view call, const std::filesystem::path& path) {
-  std::lock_guard lock(watcherMutex);
-  if (watcher) watcher(call, path);
-}
+// Tells the watcher of the call when it returns, whichever way.
+class Watched {
+ public:
+  Watched(std::string_view call, const std::filesystem::path& path) : m_call(call), m_path(path) {}
+  ~Watched() {
+    std::lock_guard lock(watcherMutex);
+    if (watcher) watcher(m_call, m_path, std::chrono::steady_clock::now() - m_start);
+  }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+
+ private:
+  std::string_view m_call;
+  const std::filesystem::path& m_path;
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
 
 std::string shown(const std::filesystem::path& path) {
   return forMessage(path.string(), 1000);
@@ -88,7 +100,7 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
 }
 
 void FileDescriptor::sync() const {
-  tell("sync", m_path);
+  const Watched watched("sync", m_path);
   // A folder opened read-only refuses fdatasync on some systems; fsync is what it needs.
   if (::fsync(m_fd) != 0) failOnFile("cannot write", m_path, errno);
 }
@@ -142,12 +154,12 @@ FileDescriptor openFolder(const std::filesystem::path& path) {
 }
 
 void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  tell("rename", to);
+  const Watched watched("rename", to);
   if (::rename(from.c_str(), to.c_str()) != 0) failOnFile("cannot store", to, errno);
 }
 
 void removeFile(const std::filesystem::path& path) {
-  tell("unlink", path);
+  const Watched watched("unlink", path);
   if (::unlink(path.c_str()) != 0) failOnFile("cannot remove", path, errno);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -51,9 +52,11 @@ void removeFile(const std::filesystem::path& path);
 // The message for a failed call on path: "<verb> <path>: <system's text>".
 [[noreturn]] void failOnFile(const char* verb, const std::filesystem::path& path, int error);
 
-// Tests follow the calls that make files durable (sync, rename, unlink) in their order through
-// this; call is "sync", "rename" (path: the target) or "unlink".
-using FileCallWatcher = std::function<void(std::string_view call, const std::filesystem::path&)>;
+// Tests and benchmarks follow the calls that make files durable (sync, rename, unlink) through
+// this, each told once it returned with the time it took; call is "sync", "rename" (path: the
+// target) or "unlink".
+using FileCallWatcher = std::function<void(std::string_view call, const std::filesystem::path&,
+                                           std::chrono::nanoseconds took)>;
 void watchFileCalls(FileCallWatcher watcher);
 
 }  // namespace mirebay

@@ -360,7 +360,7 @@ TEST_F(RunHostile, ADiskAlreadyFullLeavesNothingAndSaysSo) {
 TEST_F(RunHostile, WhatIsRecordedOrReportedCompleteIsOnDiskFirst) {
   scriptSite(1);
   std::vector<std::string> calls;
-  watchFileCalls([&](std::string_view call, const std::filesystem::path& path) {
+  watchFileCalls([&](std::string_view call, const std::filesystem::path& path, auto) {
     std::string name = path.filename().string();
     if (name.starts_with(".mirebay-")) name = "staged";
     if (path.extension() == ".journal") name = "journal";
