@@ -188,7 +188,8 @@ void measureEdit(const char* name, const EditPageParts& page, std::size_t images
 
 void measureComments(const char* name, const std::string& page, std::size_t expected) {
   std::vector<DiaryComment> comments;
-  const Times times = medianTimes([&] { comments = parseDiaryComments(kCommentUrl, page); });
+  const Times times =
+      medianTimes([&] { comments = parseDiaryComments(kCommentUrl, page).comments; });
   check(comments.size() == expected, std::string(name) + " comment count");
   check(comments[4].images.size() == 3 && comments[0].images.empty(),
         std::string(name) + " comment photos");
@@ -225,15 +226,17 @@ void measureHostile(const char* name, const std::string& page, std::size_t expec
 void measureHostilePages() {
   std::string deleted;
   for (int i = 1; i <= 6; ++i) deleted += commentWithoutText(i);
-  measureHostile(
-      "comments: six without their text block", commentSection(deleted), 0,
-      [](const std::string& page) { return parseDiaryComments(kCommentUrl, page).size(); });
+  measureHostile("comments: six without their text block", commentSection(deleted), 0,
+                 [](const std::string& page) {
+                   return parseDiaryComments(kCommentUrl, page).comments.size();
+                 });
 
   std::string headers;
   while (headers.size() < (1 << 20)) headers += "<dl>\n<dt>1年<br />1月1日<br />1:1<br />";
-  measureHostile(
-      "comments: 1 MB of unterminated headers", commentSection(headers), 0,
-      [](const std::string& page) { return parseDiaryComments(kCommentUrl, page).size(); });
+  measureHostile("comments: 1 MB of unterminated headers", commentSection(headers), 0,
+                 [](const std::string& page) {
+                   return parseDiaryComments(kCommentUrl, page).comments.size();
+                 });
 
   std::string links;
   int count = 0;

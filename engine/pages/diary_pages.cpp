@@ -22,11 +22,16 @@ Visibility diaryPublicFlag(std::string_view value) {
   return Visibility::Private;
 }
 
+// The head of a comment block, as the comment pattern begins.
+constexpr std::string_view kCommentHeader =
+    R"re(<dl>\n<dt>(\d+)年<br />(\d+)月(\d+)日<br />(\d+):(\d+)<br />)re";
+
 }  // namespace
 
 const Pattern& diaryCommentPattern() {
   static const Pattern comment(
-      R"re(<dl>\n<dt>(\d+)年<br />(\d+)月(\d+)日<br />(\d+):(\d+)<br />.*?</dt>\n<dd>\n<div class="title">\n<p class="heading">.*?\n.*?<a.*?>(.*?)</a>.*?\n</p>\n</div>\n<div class="body">\n(<ul class="photo">.*?</ul>\n)?<p class="text">(.*?)</p>)re",
+      std::string(kCommentHeader) +
+          R"re(.*?</dt>\n<dd>\n<div class="title">\n<p class="heading">.*?\n.*?<a.*?>(.*?)</a>.*?\n</p>\n</div>\n<div class="body">\n(<ul class="photo">.*?</ul>\n)?<p class="text">(.*?)</p>)re",
       PatternOptions::CaselessDotAll);
   return comment;
 }
@@ -98,27 +103,44 @@ DateTime parseDiaryDate(const std::string& viewUrl, const std::string& text) {
                       entryTime.group(4), entryTime.group(5), where);
 }
 
-std::vector<DiaryComment> parseDiaryComments(const std::string& pageUrl, const std::string& text) {
+DiaryCommentPage parseDiaryComments(const std::string& pageUrl, const std::string& text) {
   static const Pattern sectionPattern(
       R"re(<script type="text/javascript" src="\./js/comment\.js"></script>(.*))re",
       PatternOptions::CaselessDotAll);
+  static const Pattern headerPattern(std::string(kCommentHeader), PatternOptions::CaselessDotAll);
   static const Pattern photoPattern(R"re(<a href="(.*?)" target="_blank">)re",
                                     PatternOptions::CaselessDotAll);
+  static constexpr std::string_view blockStart = "<dl>\n<dt>";
+  static constexpr std::string_view blockEnd = "</dl>";
 
   const std::string where = pageName(kCommentPage, pageUrl);
-  std::vector<DiaryComment> comments;
+  DiaryCommentPage page;
   // Comments above the comment script are not part of the list.
-  const Match section = sectionPattern.match(text, where);
-  if (!section.success()) return comments;
-  for (const Match& match : diaryCommentPattern().matches(section.group(1), where)) {
-    DiaryComment& comment = comments.emplace_back();
+  const Match sectionMatch = sectionPattern.match(text, where);
+  if (!sectionMatch.success()) return page;
+  const std::string& section = sectionMatch.group(1);
+  // Each comment's fields come from its own block, from its head to its "</dl>" or the next
+  // block: a deleted comment, whose block has no text paragraph, gives nothing, and never the
+  // fields of the comment after it.
+  std::size_t start = findAsciiCaseless(section, blockStart);
+  while (start != std::string::npos) {
+    const std::size_t next = findAsciiCaseless(section, blockStart, start + blockStart.size());
+    std::string_view block = std::string_view(section).substr(start, next - start);
+    if (const std::size_t end = findAsciiCaseless(block, blockEnd); end != std::string::npos)
+      block = block.substr(0, end + blockEnd.size());
+    start = next;
+    if (!headerPattern.match(block, where).success()) continue;
+    ++page.blocks;
+    const Match match = diaryCommentPattern().match(block, where);
+    if (!match.success()) continue;
+    DiaryComment& comment = page.comments.emplace_back();
     comment.date = makeDateTime(match.group(1), match.group(2), match.group(3), match.group(4),
                                 match.group(5), where);
     comment.name = match.group(6);
     comment.body = match.group(8);
     comment.images = collectLinks(photoPattern, pageUrl, match.group(7), where);
   }
-  return comments;
+  return page;
 }
 
 }  // namespace mirebay

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,14 @@ void parseDiaryEdit(const std::string& editUrl, const std::string& text, DiaryDa
 std::string diaryViewUrl(const std::string& editUrl);
 // The date-time of an entry's view page.
 DateTime parseDiaryDate(const std::string& viewUrl, const std::string& text);
-// The comments of one comment page, in page order.
-std::vector<DiaryComment> parseDiaryComments(const std::string& pageUrl, const std::string& text);
+// What one comment page shows: its comments, in page order, and how many comment blocks it
+// holds. A deleted comment (a block without its text paragraph) counts as a block but gives no
+// comment, so a page of deleted comments does not end the paging.
+struct DiaryCommentPage {
+  std::vector<DiaryComment> comments;
+  std::size_t blocks = 0;
+};
+DiaryCommentPage parseDiaryComments(const std::string& pageUrl, const std::string& text);
 
 // The pattern of one comment on a diary comment page; exposed so its exact text can be checked.
 const Pattern& diaryCommentPattern();

@@ -1,7 +1,6 @@
 #include "pages/page_fields.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "model/export_error.h"
 #include "model/links.h"
@@ -17,14 +16,10 @@ namespace {
 // returns false.
 template <typename Visit>
 void forEachMarkedLine(std::string_view text, std::string_view marker, Visit visit) {
-  const std::boyer_moore_horspool_searcher searcher(
-      marker.begin(), marker.end(), [](char c) { return std::hash<char>()(foldAscii(c)); },
-      [](char a, char b) { return foldAscii(a) == foldAscii(b); });
   std::size_t searchFrom = 0;
   while (searchFrom < text.size()) {
-    const auto found = std::search(text.begin() + searchFrom, text.end(), searcher);
-    if (found == text.end()) return;
-    const std::size_t at = found - text.begin();
+    const std::size_t at = findAsciiCaseless(text, marker, searchFrom);
+    if (at == std::string_view::npos) return;
     const std::size_t previousBreak = text.rfind('\n', at);
     const std::size_t lineStart = previousBreak == std::string_view::npos ? 0 : previousBreak + 1;
     const std::size_t lineEnd = std::min(text.find('\n', at), text.size());

@@ -23,12 +23,13 @@ void readEntry(ExportRun& run, const std::string& editLink, DiaryData& entry,
   entry.comments.clear();
   pageThrough(1, [&](int page) {
     const std::string pageUrl = viewUrl + "&order=asc&page=" + std::to_string(page);
-    std::vector<DiaryComment> comments = parseDiaryComments(pageUrl, run.fetchPage(pageUrl));
-    for (const DiaryComment& comment : comments)
+    DiaryCommentPage comments = parseDiaryComments(pageUrl, run.fetchPage(pageUrl));
+    for (const DiaryComment& comment : comments.comments)
       imageUrls.insert(imageUrls.end(), comment.images.begin(), comment.images.end());
-    entry.comments.insert(entry.comments.end(), std::make_move_iterator(comments.begin()),
-                          std::make_move_iterator(comments.end()));
-    return !comments.empty();
+    entry.comments.insert(entry.comments.end(), std::make_move_iterator(comments.comments.begin()),
+                          std::make_move_iterator(comments.comments.end()));
+    // A page of deleted comments is no end: only a page without comment blocks is.
+    return comments.blocks > 0;
   });
 }
 

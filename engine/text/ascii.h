@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 namespace mirebay {
@@ -18,6 +19,10 @@ constexpr bool equalsAsciiCaseless(std::string_view left, std::string_view right
 constexpr bool startsWithAsciiCaseless(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equalsAsciiCaseless(text.substr(0, prefix.size()), prefix);
 }
+
+// The first position at or after from where needle stands in text, ASCII letters compared
+// without case; npos when it does not. Time linear in the text searched.
+std::size_t findAsciiCaseless(std::string_view text, std::string_view needle, std::size_t from = 0);
 
 // text without the given characters at either end.
 constexpr std::string_view trimmedOf(std::string_view text, std::string_view characters) {

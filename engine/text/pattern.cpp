@@ -4,7 +4,6 @@
 #include <pcre2.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,30 +40,6 @@ bool jitSwitchedOffForProcess() {
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
   }();
   return switchedOff;
-}
-
-// Horspool search without ASCII case; lowerNeedle is in lower case.
-bool containsAsciiCaseless(std::string_view haystack, std::string_view lowerNeedle) {
-  const std::size_t length = lowerNeedle.size();
-  if (length == 0) return true;
-  if (haystack.size() < length) return false;
-  std::array<std::size_t, 256> shift;
-  shift.fill(length);
-  for (std::size_t i = 0; i + 1 < length; ++i) {
-    const auto c = static_cast<unsigned char>(lowerNeedle[i]);
-    shift[c] = length - 1 - i;
-    if (c >= 'a' && c <= 'z') shift[c - ('a' - 'A')] = length - 1 - i;
-  }
-  const auto* text = reinterpret_cast<const unsigned char*>(haystack.data());
-  const auto* needle = reinterpret_cast<const unsigned char*>(lowerNeedle.data());
-  for (std::size_t pos = 0; pos + length <= haystack.size(); pos += shift[text[pos + length - 1]]) {
-    std::size_t i = length;
-    while (i > 0 &&
-           foldAscii(static_cast<char>(text[pos + i - 1])) == static_cast<char>(needle[i - 1]))
-      --i;
-    if (i == 0) return true;
-  }
-  return false;
 }
 
 // Where the search after an empty match at pos starts: one whole character further, a CR LF
@@ -150,7 +125,7 @@ bool Pattern::searchesAsChain() const {
 template <typename Visit>
 void Pattern::forEachMatch(std::string_view text, std::string_view where, bool firstOnly,
                            Visit visit) const {
-  if (text.empty() || !containsAsciiCaseless(text, m_requiredText)) return;
+  if (text.empty() || findAsciiCaseless(text, m_requiredText) == std::string_view::npos) return;
   const Compiled& program = compiled();
   const std::string name =
       where.empty() ? "a text of " + std::to_string(text.size()) + " bytes" : std::string(where);

@@ -158,7 +158,7 @@ TEST_F(DemoSiteTest, DiaryPagesYieldTheSampleEntriesVerbatim) {
     std::vector<DiaryComment> all;
     for (int page = 1;; ++page) {
       const std::string pageUrl = viewUrl + "&order=asc&page=" + std::to_string(page);
-      std::vector<DiaryComment> found = parseDiaryComments(pageUrl, signedInPage(pageUrl));
+      std::vector<DiaryComment> found = parseDiaryComments(pageUrl, signedInPage(pageUrl)).comments;
       if (found.empty()) break;
       EXPECT_LE(found.size(), std::size_t(kCommentsPerPage));
       all.insert(all.end(), found.begin(), found.end());

@@ -293,14 +293,22 @@ TEST(DiaryCommentPattern, IsOneLineOf231Characters) {
 TEST(ParseDiaryComments, PagesWithoutCommentsGiveAnEmptyList) {
   const std::string comment =
       commentBlock("2012年<br />5月6日<br />9:05", "山田", "", "こんにちは");
-  // No comment section at all: the script element is missing.
-  EXPECT_TRUE(parseDiaryComments(kCommentUrl, "<html><body>" + comment + "</body></html>").empty());
-  // A section without comments.
-  EXPECT_TRUE(
-      parseDiaryComments(kCommentUrl, commentPage("", "<p>コメントはありません</p>\n")).empty());
-  // Comments above the script element are not seen.
-  EXPECT_TRUE(parseDiaryComments(kCommentUrl, commentPage(comment, "")).empty());
-  EXPECT_TRUE(parseDiaryComments(kCommentUrl, "").empty());
+  const std::string pages[] = {
+      // No comment section at all: the script element is missing.
+      "<html><body>" + comment + "</body></html>",
+      // A section without comments.
+      commentPage("", "<p>コメントはありません</p>\n"),
+      // Comments above the script element are not seen.
+      commentPage(comment, ""),
+      // A definition list that is no comment.
+      commentPage("", "<dl>\n<dt>本文</dt>\n<dd><p class=\"text\">x</p></dd>\n</dl>\n"),
+      "",
+  };
+  for (const std::string& page : pages) {
+    const DiaryCommentPage parsed = parseDiaryComments(kCommentUrl, page);
+    EXPECT_TRUE(parsed.comments.empty()) << page;
+    EXPECT_EQ(parsed.blocks, 0u) << page;
+  }
 }
 
 TEST(ParseDiaryComments, ReadsEachCommentAfterTheScript) {
@@ -319,7 +327,7 @@ TEST(ParseDiaryComments, ReadsEachCommentAfterTheScript) {
                                "写真です<br />\n&lt;2枚&gt; \"引用\"") +
                       commentBlock("2012年<br />12月31日<br />23:59", "<b>鈴木</b>", "", "どうも"));
 
-  const std::vector<DiaryComment> comments = parseDiaryComments(kCommentUrl, page);
+  const std::vector<DiaryComment> comments = parseDiaryComments(kCommentUrl, page).comments;
 
   ASSERT_EQ(comments.size(), 2u);
   EXPECT_EQ(comments[0].date, (DateTime{2012, 5, 6, 9, 5}));
@@ -354,31 +362,64 @@ std::string commentWithoutText(const std::string& time, const std::string& name)
 
 }  // namespace
 
-// No comment of the pattern's shape starts at such comments: they give nothing, without an
-// engine limit, and a comment after them is read as the comment pattern reads it.
-TEST(ParseDiaryComments, CommentsWithoutTheirTextBlock) {
+// A deleted comment is left out, and every comment keeps the date, name and text of its own
+// block, wherever deleted ones stand among them.
+TEST(ParseDiaryComments, DeletedCommentsAreLeftOutAndLendNothing) {
+  const std::string deletedA = commentWithoutText("2012年<br />5月3日<br />18:40", "削除A");
+  const std::string deletedB = commentWithoutText("2012年<br />5月4日<br />07:00", "削除B");
+  const std::string hi = commentBlock("2012年<br />5月7日<br />08:05", "山田", "", "hi");
+  const std::string bye = commentBlock("2012年<br />5月9日<br />23:10", "鈴木",
+                                       "<ul class=\"photo\">\n<li><a href=\"./img.php?filename="
+                                       "c.jpg&amp;m=pc\" target=\"_blank\">写</a></li>\n</ul>\n",
+                                       "bye");
+  struct Case {
+    const char* name;
+    std::string section;
+    std::size_t blocks;
+  };
+  const Case cases[] = {
+      {"deleted, then real", deletedA + hi + bye, 3},
+      {"two deleted, then two real", deletedA + deletedB + hi + bye, 4},
+      {"interleaved", deletedA + hi + deletedB + bye + deletedA, 5},
+      {"real, then deleted", hi + deletedA + bye + deletedB, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DiaryCommentPage page = parseDiaryComments(kCommentUrl, commentPage("", c.section));
+    EXPECT_EQ(page.blocks, c.blocks);
+    ASSERT_EQ(page.comments.size(), 2u);
+    const DiaryComment& first = page.comments[0];
+    EXPECT_EQ(first.date, (DateTime{2012, 5, 7, 8, 5}));
+    EXPECT_EQ(first.name, "山田");
+    EXPECT_EQ(first.body, "hi");
+    EXPECT_TRUE(first.images.empty());
+    const DiaryComment& second = page.comments[1];
+    EXPECT_EQ(second.date, (DateTime{2012, 5, 9, 23, 10}));
+    EXPECT_EQ(second.name, "鈴木");
+    EXPECT_EQ(second.body, "bye");
+    EXPECT_EQ(
+        second.images,
+        (std::vector<std::string>{"https://sns.example.org/sns/img.php?filename=c.jpg&m=pc"}));
+  }
+
+  // A page of deleted comments only still holds comment blocks: the paging goes on past it.
   std::string deleted;
   for (int i = 1; i <= 6; ++i)
     deleted += commentWithoutText("2012年<br />5月" + std::to_string(i) + "日<br />9:05", "削除");
-  EXPECT_TRUE(parseDiaryComments(kCommentUrl, commentPage("", deleted)).empty());
-
-  const std::vector<DiaryComment> comments = parseDiaryComments(
-      kCommentUrl,
-      commentPage("", deleted + commentBlock("2012年<br />6月1日<br />10:00", "山田", "", "最後")));
-  ASSERT_EQ(comments.size(), 1u);
-  EXPECT_EQ(comments[0].date, (DateTime{2012, 5, 1, 9, 5}));
-  EXPECT_EQ(comments[0].name, "削除");
-  EXPECT_EQ(comments[0].body, "最後");
+  const DiaryCommentPage onlyDeleted = parseDiaryComments(kCommentUrl, commentPage("", deleted));
+  EXPECT_TRUE(onlyDeleted.comments.empty());
+  EXPECT_EQ(onlyDeleted.blocks, 6u);
 }
 
 TEST(ParseDiaryComments, AMegabyteOfUnterminatedCommentHeaders) {
   std::string headers;
   while (headers.size() < (1 << 20)) headers += "<dl>\n<dt>1年<br />1月1日<br />1:1<br />";
-  EXPECT_TRUE(parseDiaryComments(kCommentUrl, commentPage("", headers)).empty());
-  const std::vector<DiaryComment> comments = parseDiaryComments(
-      kCommentUrl,
-      commentPage("",
-                  commentBlock("2012年<br />5月6日<br />9:05", "山田", "", "一つ目") + headers));
+  EXPECT_TRUE(parseDiaryComments(kCommentUrl, commentPage("", headers)).comments.empty());
+  const std::vector<DiaryComment> comments =
+      parseDiaryComments(kCommentUrl, commentPage("", commentBlock("2012年<br />5月6日<br />9:05",
+                                                                   "山田", "", "一つ目") +
+                                                          headers))
+          .comments;
   ASSERT_EQ(comments.size(), 1u);
   EXPECT_EQ(comments[0].body, "一つ目");
 }

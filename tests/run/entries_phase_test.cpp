@@ -161,6 +161,48 @@ TEST_F(RunEntries, CommentsFillingAHundredPagesStopThere) {
   EXPECT_EQ(countOf(documentText(), "\"body\": \"same\""), 100u);
 }
 
+// Deleted comments are left out; each real comment keeps its own author, date and text, and a
+// page of deleted comments does not end the paging.
+TEST_F(RunEntries, DeletedCommentsLeaveTheOthersWhole) {
+  scriptMonth({1});
+  const CommentFields deletedA{
+      .date = "2012年<br />5月3日<br />18:40", .name = "a", .deleted = true};
+  const CommentFields deletedB{
+      .date = "2012年<br />5月4日<br />07:00", .name = "c", .deleted = true};
+  scriptEntry(1, {},
+              {{deletedA, {.date = "2012年<br />5月7日<br />08:05", .name = "b", .body = "hi"}},
+               {deletedA, deletedB},
+               {{.date = "2012年<br />5月8日<br />10:00", .name = "d", .body = "one"},
+                deletedB,
+                {.date = "2012年<br />5月9日<br />11:00", .name = "e", .body = "two"}}});
+  run();
+  const std::string document = documentText();
+  const std::string comments = document.substr(document.find("\"comments\": ["));
+  EXPECT_EQ(comments.substr(0, comments.find("\r\n      ]")),
+            "\"comments\": [\r\n"
+            "        {\r\n"
+            "          \"created_at\": \"2012-05-07T08:05:00.000+09:00\",\r\n"
+            "          \"name\": \"b\",\r\n"
+            "          \"body\": \"hi\",\r\n"
+            "          \"images\": []\r\n"
+            "        },\r\n"
+            "        {\r\n"
+            "          \"created_at\": \"2012-05-08T10:00:00.000+09:00\",\r\n"
+            "          \"name\": \"d\",\r\n"
+            "          \"body\": \"one\",\r\n"
+            "          \"images\": []\r\n"
+            "        },\r\n"
+            "        {\r\n"
+            "          \"created_at\": \"2012-05-09T11:00:00.000+09:00\",\r\n"
+            "          \"name\": \"e\",\r\n"
+            "          \"body\": \"two\",\r\n"
+            "          \"images\": []\r\n"
+            "        }");
+  const std::vector<std::string> targets = sns.requestTargets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), commentTarget(1, 4)), 1);
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), commentTarget(1, 5)), 0);
+}
+
 TEST_F(RunEntries, AnEntryWithoutCommentsOrImagesCostsThreeRequests) {
   scriptMonth({1});
   scriptEntry(1, {.flag = "nobody"});

@@ -75,7 +75,8 @@ std::string commentPage(const std::vector<CommentFields>& comments) {
         html += "<li><a href=\"" + link + "\" target=\"_blank\"><img src=\"t.jpg\" /></a></li>";
       html += "</ul>\n";
     }
-    html += "<p class=\"text\">" + comment.body + "</p>\n</div>\n</dd>\n</dl>\n";
+    if (!comment.deleted) html += "<p class=\"text\">" + comment.body + "</p>\n";
+    html += "</div>\n</dd>\n</dl>\n";
   }
   return html + kTail;
 }

@@ -25,6 +25,7 @@ struct CommentFields {
   std::string name = "member_b";
   std::string body = "comment";
   std::vector<std::string> photoLinks{};
+  bool deleted = false;  // shown as the site shows a deleted comment: without its text paragraph
 };
 std::string commentPage(const std::vector<CommentFields>& comments);
 
