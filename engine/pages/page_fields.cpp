@@ -1,10 +1,12 @@
 #include "pages/page_fields.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "model/export_error.h"
 #include "model/links.h"
 #include "model/records.h"
+#include "pages/markup_tags.h"
 #include "text/ascii.h"
 #include "text/message_text.h"
 
@@ -63,6 +65,28 @@ std::vector<Match> matchesOnLines(const Pattern& pattern, std::string_view text,
     return true;
   });
   return matches;
+}
+
+bool linksToAction(std::string_view text, std::string_view action) {
+  const std::string parameter = "a=" + std::string(action);
+  bool found = false;
+  forEachTag(text, [&](const MarkupTag& tag) {
+    const std::optional<std::string_view> href =
+        tag.end || !tag.is("a") ? std::nullopt : tag.attribute("href");
+    if (!href) return true;
+    const std::string link = unescapeAmp(std::string(*href));
+    const std::size_t query = link.find('?');
+    if (query == std::string::npos) return true;
+    std::string_view rest = std::string_view(link).substr(query + 1);
+    rest = rest.substr(0, rest.find('#'));
+    while (!found && !rest.empty()) {
+      const std::size_t split = rest.find('&');
+      found = rest.substr(0, split) == parameter;
+      rest = split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
+    }
+    return !found;
+  });
+  return found;
 }
 
 std::string cleanImageUrl(const std::string& baseUrl, const std::string& source) {

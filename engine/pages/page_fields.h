@@ -21,6 +21,10 @@ std::string pageName(std::string_view pageKind, const std::string& pageUrl);
 const Match& requireField(const Match& match, const std::string& pageUrl, std::string_view pageKind,
                           std::string_view field, std::string_view expected);
 
+// Whether text links (an "a" element's href) to a page of the SNS whose action, the "a"
+// parameter of its query, is action.
+bool linksToAction(std::string_view text, std::string_view action);
+
 // An album image source as a full-size absolute URL: "&amp;" decoded first (so "&amp;w=" counts
 // as a size parameter), every width/height pair removed, then resolved against baseUrl.
 std::string cleanImageUrl(const std::string& baseUrl, const std::string& source);

@@ -9,7 +9,9 @@ namespace mirebay {
 
 std::vector<std::string> readDiaryListing(ExportRun& run, const ProgressCallback& onProgress) {
   const std::string listUrl = run.settings().snsBaseUrl + "?m=pc&a=page_fh_diary_list";
-  const std::vector<std::string> monthLinks = parseMonthLinks(listUrl, run.fetchPage(listUrl));
+  const std::string listPage = run.fetchPage(listUrl);
+  const std::vector<std::string> monthLinks = parseMonthLinks(listUrl, listPage);
+  requireDiaryList(listUrl, listPage, monthLinks);
 
   Progress& progress = run.progress();
   progress.init(5, onProgress);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/export_error.h"
+
 using namespace mirebay;
 
 namespace {
@@ -28,4 +30,30 @@ TEST(ParseEditLinks, AMegabyteLineOfLinks) {
   EXPECT_EQ(parseEditLinks(kMonthUrl, line), expected);
   EXPECT_TRUE(parseEditLinks(kMonthUrl, others).empty());
   EXPECT_TRUE(parseMonthLinks(kMonthUrl, others + line).empty());
+}
+
+// The diary list shows month links, or at least the site's link to the diary list; a sign-in
+// step that only mentions the diary list's address (to go back there) is no diary list.
+TEST(RequireDiaryList, MonthLinksOrALinkToTheDiaryList) {
+  const std::string listUrl = "https://sns.example.org/sns/?m=pc&a=page_fh_diary_list";
+  const std::pair<std::string, bool> cases[] = {
+      {"<li><a href=\"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1\">2012年5月の一覧</a></li>", true},
+      {"<ul><li><A HREF='./?m=pc&amp;a=page_fh_diary_list'>日記</A></li></ul>", true},
+      {"<a href=\"/sns/?a=page_fh_diary_list&m=pc#top\">日記</a>", true},
+      {"<a href=\"./?m=pc&amp;a=page_fh_diary_list_old\">日記</a>", false},
+      {"<a href=\"./?m=pc&amp;back=a=page_fh_diary_list\">戻る</a>", false},
+      {"<form method=\"post\" action=\"./?m=pc&amp;a=page_fh_diary_list\">"
+       "<input type=\"hidden\" name=\"next\" value=\"a=page_fh_diary_list\"></form>",
+       false},
+      {"<!-- <a href=\"./?m=pc&amp;a=page_fh_diary_list\">日記</a> -->", false},
+      {"", false},
+  };
+  for (const auto& [page, isList] : cases) {
+    const std::vector<std::string> months = parseMonthLinks(listUrl, page);
+    if (isList) {
+      EXPECT_NO_THROW(requireDiaryList(listUrl, page, months)) << page;
+    } else {
+      EXPECT_THROW(requireDiaryList(listUrl, page, months), ExportError) << page;
+    }
+  }
 }

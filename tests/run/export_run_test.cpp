@@ -21,7 +21,7 @@ namespace {
 
 const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
 const std::string kSignInForm =
-    "<html><body><form action=\"/portal/login\"><input type=\"text\" name=\"id\">"
+    "<html><body><form method=\"post\" action=\"/portal/login\"><input type=\"text\" name=\"id\">"
     "<INPUT class=\"pw\" TYPE='Password' name=\"password\"></form></body></html>";
 
 class SignedOutRun : public RunFixture {
@@ -76,6 +76,46 @@ TEST_F(SignedOutRun, SessionExpiringMidRunKeepsAWellFormedDocument) {
   ASSERT_EQ(document["entries"].size(), 1u);
   EXPECT_EQ(document["entries"][0]["subject"], "一つ目");
   EXPECT_EQ(summary.entries, 1);
+}
+
+// A password input in a page's text (the edit page's text area, a member's comment) is no sign-in
+// form: the run goes on and exports it as text.
+TEST_F(SignedOutRun, APasswordInputInThePagesTextIsNoSignIn) {
+  const std::string form = "<form method=\"post\"><input type=\"password\" name=\"pw\"></form>";
+  sns.setPage(kDiaryList, diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+  sns.setPage(kDiaryList + "&ym=1&page=1", monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1"}));
+  sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=1", editPage({.body = "見本 " + form}));
+  sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1", viewPage("2012年<br />5月6日<br />21:30"));
+  sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1&order=asc&page=1",
+              commentPage({{.body = "<input type=\"password\">"}}));
+  run();
+  EXPECT_TRUE(completed);
+  const nlohmann::json document = nlohmann::json::parse(documentText());
+  EXPECT_EQ(document["entries"][0]["body"], "見本 " + form);
+  EXPECT_EQ(document["entries"][0]["comments"][0]["body"], "<input type=\"password\">");
+}
+
+// A page under the SNS that is neither the diary list nor a sign-in form (a sign-in step that asks
+// for the user name first, a single sign-on button) ends the run instead of passing for an
+// account without a diary.
+TEST_F(SignedOutRun, ADiaryListOfAnotherKindFailsAtOnceWithoutADocument) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"user name first",
+       "<html><body><form method=\"post\" action=\"./?m=pc&amp;a=do_login_step\">"
+       "<input type=\"text\" name=\"username\"><button>次へ</button></form></body></html>"},
+      {"single sign-on",
+       "<html><body><a href=\"https://id.example.net/authorize?client=sns\">ログイン</a>"
+       "</body></html>"},
+  };
+  for (const auto& [name, page] : cases) {
+    SCOPED_TRACE(name);
+    sns.setPage(kDiaryList, page);
+    const std::string message = errorOf([&] { run(); });
+    EXPECT_TRUE(contains(message, "is not the diary list")) << message;
+    EXPECT_TRUE(contains(message, "sign in again")) << message;
+    EXPECT_TRUE(outputs().empty());
+    EXPECT_FALSE(completed);
+  }
 }
 
 TEST_F(SignedOutRun, AnAccountWithoutDiaryAndAlbumsStillCompletes) {

@@ -278,8 +278,8 @@ TEST_F(RunImages, AnImageAnsweredWithTheSignInPageIsSignedOut) {
   scriptEntryWithImages({"./img.php?filename=page.png&m=pc", "./img.php?filename=gone.png&m=pc"});
   image("/sns/img.php?filename=page.png&m=pc", "<html><body>Not an image</body></html>", 404);
   sns.setPage("/sns/img.php?filename=gone.png&m=pc",
-              "\n<!DOCTYPE html><form><input type=\"password\" name=\"pw\"></form>", 200,
-              "text/html");
+              "\n<!DOCTYPE html><form method=\"post\"><input type=\"password\" name=\"pw\"></form>",
+              200, "text/html");
   const std::string message = runExpectingError();
   EXPECT_NE(message.find("not signed in or has expired"), std::string::npos) << message;
   EXPECT_NE(message.find("filename=gone.png"), std::string::npos) << message;

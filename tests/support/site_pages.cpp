@@ -24,7 +24,10 @@ std::string pictureRows(const std::vector<PictureFields>& pictures) {
 }  // namespace
 
 std::string diaryListPage(const std::vector<std::string>& monthLinks) {
-  std::string html = std::string(kHead) + "<ul>\n";
+  // The site's navigation links every signed-in page to the diary list.
+  std::string html = std::string(kHead) +
+                     "<ul class=\"nav\">\n<li><a href=\"./?m=pc&amp;a=page_fh_diary_list\">日記</a>"
+                     "</li>\n</ul>\n<ul>\n";
   int month = 0;
   for (const std::string& link : monthLinks)
     html += "<li><a href=\"" + link + "\">2012年" + std::to_string(++month % 12 + 1) +

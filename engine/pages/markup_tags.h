@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mirebay {
+
+// One start or end tag of a page's markup, its name and attributes as the page writes them.
+struct MarkupTag {
+  std::string_view name;
+  bool end = false;
+  std::vector<std::pair<std::string_view, std::string_view>> attributes;  // name, value
+
+  bool is(std::string_view tagName) const;
+  // The value of the first attribute of that name (ASCII case ignored), if there is one.
+  std::optional<std::string_view> attribute(std::string_view attributeName) const;
+};
+
+// Calls visit for every tag of text, in page order, until it returns false. What a browser reads
+// as text is skipped: comments, and the content of text elements (textarea, title, script,
+// style and the like) up to their end tag. A tag left open runs to the end of the text. Time
+// linear in the text, whatever its shape.
+void forEachTag(std::string_view text, const std::function<bool(const MarkupTag&)>& visit);
+
+}  // namespace mirebay
