@@ -15,6 +15,10 @@ TEST(FilterSessionCookies, Table) {
       {"snsip=1;snsip=2", {"snsip=1", "snsip=2"}},
       {";;PHPSESSID=;", {"PHPSESSID="}},
       {"AuthChallenge=v=w", {"AuthChallenge=v=w"}},
+      // Spellings of one name: the exact one is kept, else the first; never two.
+      {"PHPSESSId=planted; PHPSESSID=real", {"PHPSESSID=real"}},
+      {"PHPSESSID=real; phpsessid=other; PHPSESSID=again", {"PHPSESSID=real", "PHPSESSID=again"}},
+      {"phpsessid=a; snsip=s; PhpSessId=b; phpsessid=c", {"phpsessid=a", "snsip=s", "phpsessid=c"}},
   };
   for (const auto& [cookieString, expected] : cases)
     EXPECT_EQ(filterSessionCookies(cookieString), expected) << cookieString;
