@@ -69,7 +69,7 @@ ArchiveDocument parseArchiveDocument(std::string_view text, const std::string& s
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& error) {
+  } catch (const Json::exception& error) {  // a syntax error, or a number out of range
     throw ArchiveError("the export document " + sourceName + " is not valid JSON (" + error.what() +
                        ")");
   }

@@ -388,7 +388,12 @@ TEST_F(OfflineArchive, DocumentsLeftByFailedRunsStillGiveAnArchive) {
 }
 
 TEST_F(OfflineArchive, RefusesDocumentsThatDoNotParseWithTheirName) {
-  const char* texts[] = {"", "{\"entries\": [", "[]", "\"entries\"", "{\"entries\": [\"\xff\"]}"};
+  const char* texts[] = {"",
+                         "{\"entries\": [",
+                         "[]",
+                         "\"entries\"",
+                         "{\"entries\": [\"\xff\"]}",
+                         "{\"entries\": [{\"subject\": 1e999}], \"albums\": []}"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     const fs::path document = m_export.writeDocumentText(text);
