@@ -19,6 +19,7 @@
 #include "pages/album_pages.h"
 #include "pages/diary_list_pages.h"
 #include "pages/diary_pages.h"
+#include "pages/sign_in_page.h"
 #include "text/pattern.h"
 
 using namespace mirebay;
@@ -152,9 +153,9 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-Times medianTimes(const std::function<void()>& action) {
+Times medianTimes(const std::function<void()>& action, int runs = kRuns) {
   std::vector<double> wall, cpu;
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = threadCpuMs();
     action();
@@ -264,6 +265,48 @@ void measureHostilePages() {
                  });
 }
 
+std::string repeated(const std::string& piece, std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += piece;
+  return text;
+}
+
+// The time of an extractor on a hostile page of 1 MB and of 4 MB of the same shape: linear time
+// gives a ratio near 4, quadratic near 16; above 10 fails the benchmark.
+void measureScaling(const char* name, const std::string& piece,
+                    const std::function<std::size_t(const std::string&)>& extract) {
+  Times times[2];
+  std::size_t bytes[2] = {1 << 20, 4 << 20};
+  for (int i = 0; i < 2; ++i) {
+    const std::string page = repeated(piece, bytes[i]);
+    times[i] = medianTimes([&] { check(extract(page) == 0, std::string(name) + " found"); }, 3);
+  }
+  const double ratio = times[1].cpuMs / std::max(times[0].cpuMs, 0.001);
+  std::printf("  %-44s 1 MB cpu %8.1f ms, 4 MB cpu %8.1f ms (x%.1f)\n", name, times[0].cpuMs,
+              times[1].cpuMs, ratio);
+  check(ratio < 10, std::string(name) + ": the time grows faster than the page");
+}
+
+void measureScalingPages() {
+  const std::string base = "https://sns.example.org/sns/";
+  auto albumLinks = [&](const std::string& page) { return parseAlbumLinks(base, page).size(); };
+  measureScaling("album links: lines of near misses", "<a href=\"x\"><img alt=\"詳細を見る\"\n",
+                 albumLinks);
+  measureScaling("album links: capitals, one line", "<A HREF=\"x\"><IMG ", albumLinks);
+  measureScaling("pictures: lines of near misses",
+                 "<a href=\"./?a=page_fh_album_image_show\"><img src=\"x\" alt=\"\" /></a>\n",
+                 [&](const std::string& page) { return parseAlbumPictures(base, page).size(); });
+  measureScaling("edit links: capitals, lines", "<A HREF=\"x\">\n",
+                 [](const std::string& page) { return parseEditLinks(kEditUrl, page).size(); });
+  measureScaling("comments: deleted ones", commentWithoutText(3), [](const std::string& page) {
+    return parseDiaryComments(kCommentUrl, commentSection(page)).comments.size();
+  });
+  measureScaling("sign-in check: open inputs", "<input type=\"password\" value=\"",
+                 [](const std::string& page) { return std::size_t(holdsSignInForm(page)); });
+  measureScaling("sign-in check: inputs outside a form", "<input type=password>",
+                 [](const std::string& page) { return std::size_t(holdsSignInForm(page)); });
+}
+
 // Returns whether the JIT was in use.
 bool runMeasurements() {
   const Pattern probe("x", PatternOptions::Default);
@@ -272,6 +315,7 @@ bool runMeasurements() {
   measureEdit("ParseDiaryEdit, 1 MB single line, no image", editPage(1 << 20, "", 0), 0);
   measureComments("ParseDiaryComments, 50 comments", commentPage(50), 50);
   measureHostilePages();
+  measureScalingPages();
   std::fflush(stdout);
   return probe.usesJit();
 }

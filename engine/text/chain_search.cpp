@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "text/ascii.h"
 #include "text/regex_code.h"
 
 namespace mirebay {
@@ -122,6 +123,13 @@ struct ChainSearch::Piece {
   bool holdsLineBreak = false;
   int firstGroup = 0;  // the pattern's number of the piece's group 1
   int groups = 0;
+  // The ASCII text every match begins with (up to the first group, other character, k or s),
+  // compared without ASCII case when caseless. Without the JIT, occurrences are found by
+  // searching for it and matching the piece there: the interpreter's own search for a caseless
+  // first letter looks for each case apart through the rest of the text at every call, which
+  // made many searches over one long text quadratic.
+  std::string lead;
+  bool caseless = false;
 };
 
 struct ChainSearch::Node {
@@ -148,7 +156,10 @@ std::unique_ptr<ChainSearch> ChainSearch::parse(std::string_view source,
   std::unique_ptr<ChainSearch> chain(new ChainSearch());
   chain->m_dotAll = (compileOptions & PCRE2_DOTALL) != 0;
   std::vector<Node>& nodes = chain->m_nodes;
+  const bool caseless = (compileOptions & PCRE2_CASELESS) != 0;
   std::string pieceSource;
+  std::string pieceLead;
+  bool pieceLeadOpen = true;
   bool pieceHoldsLineBreak = false;
   int pieceFirstGroup = 0;
   int pieceGroups = 0;
@@ -161,9 +172,13 @@ std::unique_ptr<ChainSearch> ChainSearch::parse(std::string_view source,
     piece->holdsLineBreak = pieceHoldsLineBreak;
     piece->firstGroup = pieceFirstGroup;
     piece->groups = pieceGroups;
+    piece->lead = std::move(pieceLead);
+    piece->caseless = caseless;
     nodes.push_back({Node::Piece, 0, chain->m_pieces.size()});
     chain->m_pieces.push_back(std::move(piece));
     pieceSource.clear();
+    pieceLead.clear();
+    pieceLeadOpen = true;
     pieceHoldsLineBreak = false;
     pieceGroups = 0;
     return true;
@@ -180,11 +195,21 @@ std::unique_ptr<ChainSearch> ChainSearch::parse(std::string_view source,
   for (std::size_t t = 0; t < list.size(); ++t) {
     const Token& token = list[t];
     switch (token.kind) {
-      case TokenKind::Literal:
+      case TokenKind::Literal: {
+        const char c = token.text.size() == 2 && token.text[0] == '\\'
+                           ? (token.isLineBreak ? '\n' : token.text[1])
+                           : token.text[0];
+        const char folded = foldAscii(c);
+        pieceLeadOpen = pieceLeadOpen && token.text.size() <= 2 &&
+                        static_cast<unsigned char>(c) < 0x80 &&
+                        !(caseless && (folded == 'k' || folded == 's'));
+        if (pieceLeadOpen) pieceLead.push_back(caseless ? folded : c);
         pieceSource.append(token.text);
         pieceHoldsLineBreak = pieceHoldsLineBreak || token.isLineBreak;
         break;
+      }
       case TokenKind::DigitGroup:
+        pieceLeadOpen = false;
         // Followed by a literal that is no digit, "\d+" can end in one place only.
         if (t + 1 >= list.size() || list[t + 1].kind != TokenKind::Literal || list[t + 1].isDigit)
           return nullptr;
@@ -263,11 +288,9 @@ class ChainSearch::Run {
   }
 
   void search(bool firstOnly, const Visit& visit) {
-    const Piece& first = *m_chain.m_pieces[m_chain.m_nodes.front().piece];
     std::size_t start = 0;
     while (start < m_text.size()) {
-      const RegexCode::Found found =
-          first.code->search(m_text, start, 0, false, *m_scratch.front(), m_where);
+      const RegexCode::Found found = findPiece(m_chain.m_nodes.front().piece, start);
       if (found.count == 0) return;
       const std::size_t at = found.offsets[0];
       std::fill(m_captures.begin(), m_captures.end(), npos);
@@ -393,12 +416,27 @@ class ChainSearch::Run {
     if (memory.occurrenceFrom != npos && from >= memory.occurrenceFrom &&
         from <= memory.occurrence.start)
       return memory.occurrence;
-    const std::size_t index = m_chain.m_nodes[m_chain.m_nodes[n].target].piece;
     const RegexCode::Found found =
-        m_chain.m_pieces[index]->code->search(m_text, from, 0, false, *m_scratch[index], m_where);
+        findPiece(m_chain.m_nodes[m_chain.m_nodes[n].target].piece, from);
     memory.occurrenceFrom = from;
     memory.occurrence = found.count ? Occurrence{found.offsets[0], found.offsets[1]} : Occurrence{};
     return memory.occurrence;
+  }
+
+  // The first occurrence of a piece at or after from.
+  RegexCode::Found findPiece(std::size_t index, std::size_t from) {
+    const Piece& piece = *m_chain.m_pieces[index];
+    RegexCode::Scratch& scratch = *m_scratch[index];
+    if (piece.code->usesJit() || piece.lead.empty())
+      return piece.code->search(m_text, from, 0, false, scratch, m_where);
+    while (true) {
+      const std::size_t at = piece.caseless ? findAsciiCaseless(m_text, piece.lead, from)
+                                            : m_text.find(piece.lead, from);
+      if (at == npos) return {};
+      const RegexCode::Found found = piece.code->search(m_text, at, 0, true, scratch, m_where);
+      if (found.count != 0) return found;
+      from = at + 1;
+    }
   }
 
   std::size_t lineBreakFrom(SpanMemory& memory, std::size_t from) {

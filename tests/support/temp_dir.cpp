@@ -31,4 +31,11 @@ void writeFileBytes(const std::filesystem::path& path, const std::string& bytes)
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+std::vector<std::filesystem::path> stagedLeftovers(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(".mirebay-")) found.push_back(entry.path());
+  return found;
+}
+
 }  // namespace mirebay::test

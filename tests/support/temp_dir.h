@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace mirebay::test {
 
@@ -21,5 +22,9 @@ class TempDir {
 // The whole content of a file as bytes.
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Every file under folder, at any depth, of a hidden name the program writes before a file is
+// complete (".mirebay-" and random letters): none may stay after a run, however it ended.
+std::vector<std::filesystem::path> stagedLeftovers(const std::filesystem::path& folder);
 
 }  // namespace mirebay::test

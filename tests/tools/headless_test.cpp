@@ -258,8 +258,7 @@ TEST_F(HeadlessRun, SigtermStopsCleanlyWithStatus143) {
   EXPECT_EQ(document.rfind("{\r\n  \"entries\": [", 0), 0u) << document;
   EXPECT_EQ(document.back(), '}') << document;
   EXPECT_LT(sns.requests().size(), 21u);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path()))
-    EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+  EXPECT_EQ(stagedLeftovers(output.path()), std::vector<std::filesystem::path>{});
 }
 
 // The one test in real time of the 60-second rule with the program's own settings: a page that

@@ -445,10 +445,9 @@ TEST_F(WindowTest, ClosedDuringARunStopsItCleanly) {
   EXPECT_TRUE(m_boxes.empty());
 
   std::string document;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path())) {
-    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path()))
     if (entry.path().extension() == ".txt") document = readFileBytes(entry.path());
-  }
+  EXPECT_EQ(stagedLeftovers(output.path()), std::vector<std::filesystem::path>{});
   EXPECT_TRUE(nlohmann::json::accept(document)) << document;
 }
 
