@@ -13,6 +13,7 @@
 
 #include "model/export_error.h"
 #include "model/progress.h"
+#include "site_pages.h"
 
 namespace mirebay::test {
 
@@ -60,6 +61,8 @@ void scriptSite(FakeSns& site) {
                 {"authchallenge=AUTHsecret61; Path=/sns/e2e/",
                  "PHPSESSID=PHPsecret62; Path=/sns/e2e/", "snsip=IPsecret63; Path=/sns/e2e/"},
                 page("ホーム", "<h1>マイホーム</h1>"));
+  // The account of the runs the window starts: no diary, no albums.
+  site.setPage("/sns/?m=pc&a=page_fh_diary_list", diaryListPage({}));
   site.setPage("/sns/popup/home",
                page("リンク",
                     "<a id=\"link\" href=\"/sns/popup/target\" target=\"_blank\">別窓"
