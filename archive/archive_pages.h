@@ -19,8 +19,10 @@ struct ArchiveContext {
 };
 
 std::string renderDiaryPage(const ArchiveContext& context, std::size_t pageIndex);
+std::string renderEntryIndexPage(const ArchiveContext& context);
 std::string renderAlbumsPage(const ArchiveContext& context);
 std::string renderAlbumPage(const ArchiveContext& context, std::size_t pageIndex);
+std::string renderPhotoPage(const ArchiveContext& context, std::size_t pageIndex);
 std::string renderHomePage(const ArchiveContext& context);
 
 // The style sheet every page links to.

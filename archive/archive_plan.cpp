@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <map>
 
+#include "archive/entry_height.h"
 #include "archive/local_date.h"
+#include "archive/stable_keys.h"
 
 namespace mirebay {
 
@@ -22,28 +24,30 @@ std::string diaryFileName(int year, int month, int part) {
   return name;
 }
 
-std::size_t imageCount(const ArchiveEntry& entry) {
-  std::size_t count = entry.images.size();
-  for (const ArchiveComment& comment : entry.comments) count += comment.images.size();
-  return count;
-}
-
-// Fills pages up to either bound; an entry with more images than the bound has a page alone.
+// Fills pages up to any bound; an entry beyond a bound on its own has a page alone.
 void addDiaryPages(ArchivePlan& plan, const ArchiveDocument& document, int year, int month,
                    const std::vector<std::size_t>& entries) {
   const std::size_t firstPage = plan.diaryPages.size();
   std::size_t images = 0;
+  int height = 0;
   for (std::size_t index : entries) {
-    const std::size_t count = imageCount(document.entries[index]);
+    const ArchiveEntry& entry = document.entries[index];
+    const std::size_t count = entryImageCount(entry);
+    const int entryHeight = estimateEntryHeight(entry);
     DiaryPage* page = plan.diaryPages.size() > firstPage ? &plan.diaryPages.back() : nullptr;
     if (!page || page->entries.size() == kEntriesPerPage ||
-        (count > 0 && !page->entries.empty() && images + count > kImagesPerPage)) {
-      plan.diaryPages.push_back({year, month, 0, 0, {}, {}});
-      page = &plan.diaryPages.back();
+        (count > 0 && images + count > kImagesPerPage) || height + entryHeight > kPageHeight) {
+      if (!page || !page->entries.empty()) {
+        plan.diaryPages.push_back({year, month, 0, 0, {}, {}});
+        page = &plan.diaryPages.back();
+      }
       images = 0;
+      height = 0;
     }
     page->entries.push_back(index);
+    plan.entryPage[index] = plan.diaryPages.size() - 1;
     images += count;
+    height += entryHeight;
   }
   const int partCount = static_cast<int>(plan.diaryPages.size() - firstPage);
   for (int part = 1; part <= partCount; ++part) {
@@ -54,20 +58,139 @@ void addDiaryPages(ArchivePlan& plan, const ArchiveDocument& document, int year,
   }
 }
 
-void addAlbumPages(ArchivePlan& plan, std::size_t album, std::size_t pictures) {
-  plan.albumFirstPage.push_back(plan.albumPages.size());
+void addAlbumPages(ArchivePlan& plan, std::size_t album, const std::string& key,
+                   std::size_t pictures) {
+  plan.albumFirstPage[album] = plan.albumPages.size();
   const int partCount =
       std::max(1, static_cast<int>((pictures + kPicturesPerPage - 1) / kPicturesPerPage));
   for (int part = 1; part <= partCount; ++part) {
     const std::size_t first = (part - 1) * kPicturesPerPage;
-    std::string name = "album-" + std::to_string(album + 1);
+    std::string name = "album-" + key;
     if (part > 1) name += "-" + std::to_string(part);
     plan.albumPages.push_back({album, part, partCount, name + ".html", first,
                                std::min(kPicturesPerPage, pictures - first)});
   }
 }
 
+PhotoPage photoOf(std::size_t album, std::size_t entry, std::size_t comment, std::size_t image) {
+  PhotoPage photo;
+  photo.album = album;
+  photo.entry = entry;
+  photo.comment = comment;
+  photo.image = image;
+  return photo;
+}
+
+// The photos of one entry or album, numbered in the order they are shown.
+void addPhotoPages(ArchivePlan& plan, const std::string& owner, std::vector<PhotoPage> photos) {
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    photos[i].number = i;
+    photos[i].count = photos.size();
+    photos[i].fileName = "photo-" + owner + "-" + std::to_string(i + 1) + ".html";
+    plan.photoPages.push_back(std::move(photos[i]));
+  }
+}
+
+// Indexes sorted by date, oldest first; those without a valid date after them. The site lists
+// newest first, so its order reversed is the order things happened.
+template <typename Item>
+std::vector<std::size_t> oldestFirst(const std::vector<Item>& items) {
+  std::vector<std::pair<DateTime, std::size_t>> dated;
+  std::vector<std::size_t> undated;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (auto date = parseLocalDate(items[i].createdAt)) {
+      dated.emplace_back(*date, i);
+    } else {
+      undated.push_back(i);
+    }
+  }
+  std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
+    return a.first < b.first || (a.first == b.first && a.second > b.second);
+  });
+  std::vector<std::size_t> order;
+  for (const auto& item : dated) order.push_back(item.second);
+  order.insert(order.end(), undated.rbegin(), undated.rend());
+  return order;
+}
+
+void planDiary(ArchivePlan& plan, const ArchiveDocument& document) {
+  const std::size_t count = document.entries.size();
+  plan.entryAnchors.resize(count);
+  plan.entryPage.resize(count);
+  plan.entryFirstPhoto.assign(count, PhotoPage::kNone);
+  StableKeys keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ArchiveEntry& entry = document.entries[i];
+    plan.entryAnchors[i] = "e" + keys.next(entry.createdAt, entry.createdAt + '\n' +
+                                                                entry.subject + '\n' + entry.body);
+  }
+
+  std::map<int, std::vector<std::size_t>> months;
+  std::vector<std::size_t> undated;
+  for (std::size_t index : oldestFirst(document.entries)) {
+    if (auto date = parseLocalDate(document.entries[index].createdAt)) {
+      months[monthKey(*date)].push_back(index);
+    } else {
+      undated.push_back(index);
+    }
+  }
+  for (const auto& [key, entries] : months) {
+    addDiaryPages(plan, document, key / 100, key % 100, entries);
+  }
+  addDiaryPages(plan, document, 0, 0, undated);
+
+  for (const DiaryPage& page : plan.diaryPages) {
+    for (std::size_t index : page.entries) {
+      const ArchiveEntry& entry = document.entries[index];
+      std::vector<PhotoPage> photos;
+      for (std::size_t i = 0; i < entry.images.size(); ++i) {
+        photos.push_back(photoOf(PhotoPage::kNone, index, PhotoPage::kNone, i));
+      }
+      for (std::size_t c = 0; c < entry.comments.size(); ++c) {
+        for (std::size_t i = 0; i < entry.comments[c].images.size(); ++i) {
+          photos.push_back(photoOf(PhotoPage::kNone, index, c, i));
+        }
+      }
+      if (photos.empty()) continue;
+      plan.entryFirstPhoto[index] = plan.photoPages.size();
+      addPhotoPages(plan, plan.entryAnchors[index], std::move(photos));
+    }
+  }
+}
+
+void planAlbums(ArchivePlan& plan, const ArchiveDocument& document) {
+  const std::size_t count = document.albums.size();
+  plan.albumFirstPage.resize(count);
+  plan.albumFirstPhoto.assign(count, PhotoPage::kNone);
+  std::vector<std::string> albumKeys(count);
+  StableKeys keys;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ArchiveAlbum& album = document.albums[i];
+    albumKeys[i] = keys.next(album.createdAt,
+                             album.createdAt + '\n' + album.subject + '\n' + album.description);
+  }
+  plan.albumOrder = oldestFirst(document.albums);
+  for (std::size_t index : plan.albumOrder) {
+    addAlbumPages(plan, index, albumKeys[index], document.albums[index].images.size());
+  }
+  for (std::size_t index : plan.albumOrder) {
+    std::vector<PhotoPage> photos;
+    for (std::size_t i = 0; i < document.albums[index].images.size(); ++i) {
+      photos.push_back(photoOf(index, PhotoPage::kNone, PhotoPage::kNone, i));
+    }
+    if (photos.empty()) continue;
+    plan.albumFirstPhoto[index] = plan.photoPages.size();
+    addPhotoPages(plan, "a" + albumKeys[index], std::move(photos));
+  }
+}
+
 }  // namespace
+
+std::size_t entryImageCount(const ArchiveEntry& entry) {
+  std::size_t count = entry.images.size();
+  for (const ArchiveComment& comment : entry.comments) count += comment.images.size();
+  return count;
+}
 
 std::string DiaryPage::title() const {
   std::string title = undated() ? "日付のない日記" : formatJapaneseMonth(year, month);
@@ -75,30 +198,19 @@ std::string DiaryPage::title() const {
   return title;
 }
 
+std::string ArchivePlan::entryHref(std::size_t entry) const {
+  return diaryPages[entryPage[entry]].fileName + "#" + entryAnchors[entry];
+}
+
+std::string ArchivePlan::pictureHref(std::size_t album, std::size_t picture) const {
+  const AlbumPage& page = albumPages[albumFirstPage[album] + picture / kPicturesPerPage];
+  return page.fileName + "#photo-" + std::to_string(picture + 1);
+}
+
 ArchivePlan planArchive(const ArchiveDocument& document) {
-  // The listing gives entries newest month first; the archive reads forward in time.
-  std::map<int, std::vector<std::pair<DateTime, std::size_t>>> months;
-  std::vector<std::size_t> undated;
-  for (std::size_t i = 0; i < document.entries.size(); ++i) {
-    if (auto date = parseLocalDate(document.entries[i].createdAt)) {
-      months[monthKey(*date)].emplace_back(*date, i);
-    } else {
-      undated.push_back(i);
-    }
-  }
   ArchivePlan plan;
-  for (auto& [key, dated] : months) {
-    std::stable_sort(dated.begin(), dated.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::size_t> entries;
-    entries.reserve(dated.size());
-    for (const auto& item : dated) entries.push_back(item.second);
-    addDiaryPages(plan, document, key / 100, key % 100, entries);
-  }
-  addDiaryPages(plan, document, 0, 0, undated);
-  for (std::size_t i = 0; i < document.albums.size(); ++i) {
-    addAlbumPages(plan, i, document.albums[i].images.size());
-  }
+  planDiary(plan, document);
+  planAlbums(plan, document);
   return plan;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,10 @@ namespace mirebay {
 
 // Bounds on one page, so that no page grows with the diary or an album. The images bound matters
 // most: Chromium-based browsers honour loading="lazy" only for http(s), so from file:// every
-// image of a page loads when it opens.
+// image of a page loads when it opens. The height bound keeps a month's part to a few screens.
 constexpr std::size_t kEntriesPerPage = 40;
 constexpr std::size_t kImagesPerPage = 100;  // entries' and their comments' images
+constexpr int kPageHeight = 4800;            // estimated CSS pixels of entries at desktop width
 constexpr std::size_t kPicturesPerPage = 60;
 
 // One page of diary entries: a month, or a part of one; entries without a valid date share
@@ -40,15 +42,48 @@ struct AlbumPage {
   std::size_t pictureCount = 0;
 };
 
+// One photo with a page of its own: an album picture, an entry's image or a comment's.
+struct PhotoPage {
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  std::size_t album = kNone;    // the album, for an album picture
+  std::size_t entry = kNone;    // the entry, for a diary photo
+  std::size_t comment = kNone;  // the entry's comment that holds it, if any
+  std::size_t image = 0;        // its index among the album's, entry's or comment's images
+  std::size_t number = 0;       // its place among the photos of its album or entry, from 0
+  std::size_t count = 0;        // the photos of its album or entry
+  std::string fileName;
+};
+
+// Diary and albums read the same way, oldest first: a month, its entries, the albums and their
+// photos all follow time forward, so a later export adds at the end and older pages keep their
+// names and parts.
 struct ArchivePlan {
-  std::vector<DiaryPage> diaryPages;        // oldest month first
-  std::vector<AlbumPage> albumPages;        // albums in document order, each album's parts in order
+  std::vector<DiaryPage> diaryPages;      // oldest month first
+  std::vector<std::string> entryAnchors;  // per entry: "e20120506-2130", stable across builds
+  std::vector<std::size_t> entryPage;     // per entry: its page in diaryPages
+  std::vector<std::size_t> entryFirstPhoto;  // per entry: its first photo page, or kNone
+
+  std::vector<std::size_t> albumOrder;      // albums oldest first, undated ones last
+  std::vector<AlbumPage> albumPages;        // albums in albumOrder, each album's parts in order
   std::vector<std::size_t> albumFirstPage;  // per album, its first page in albumPages
+  std::vector<std::size_t> albumFirstPhoto;  // per album: its first photo page, or kNone
+
+  std::vector<PhotoPage> photoPages;  // each album's or entry's photos together, in order
+
+  // The page and anchor an entry is shown at: "2012-05-2.html#e20120506-2130".
+  std::string entryHref(std::size_t entry) const;
+  // The album page that shows a picture, at the picture: "album-20120503-1600.html#photo-2".
+  std::string pictureHref(std::size_t album, std::size_t picture) const;
 };
 
 ArchivePlan planArchive(const ArchiveDocument& document);
 
+// An entry's images and its comments'.
+std::size_t entryImageCount(const ArchiveEntry& entry);
+
 constexpr const char* kHomeFile = "index.html";
+constexpr const char* kEntryIndexFile = "entries.html";
 constexpr const char* kAlbumsFile = "albums.html";
 constexpr const char* kStyleFile = "style.css";
 

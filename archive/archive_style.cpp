@@ -47,6 +47,22 @@ h3 { font-size: 1.05rem; margin: 1rem 0 0.5rem; }
 .months { list-style: none; padding: 0; margin: 0 0 1rem; display: grid; grid-template-columns: repeat(auto-fill, minmax(6.5rem, 1fr)); gap: 0.5rem; }
 .months a { display: flex; justify-content: space-between; align-items: baseline; background: var(--card); border: 1px solid var(--line); border-radius: 6px; padding: 0.35rem 0.6rem; text-decoration: none; }
 .months .count, .meta .count { color: var(--muted); font-size: 0.8rem; }
+.index-link { font-weight: bold; }
+.years { display: flex; flex-wrap: wrap; gap: 0.25rem 1rem; margin: 0.5rem 0 1rem; }
+.entry-index { list-style: none; padding: 0; margin: 0 0 1rem; background: var(--card); border: 1px solid var(--line); border-radius: 8px; }
+.entry-index li { display: grid; grid-template-columns: 7.5em 1fr auto; gap: 0 0.75rem; padding: 0.2rem 0.75rem; border-top: 1px solid var(--line); }
+.entry-index li:first-child { border-top: 0; }
+.entry-index .day, .entry-index .tally, .month-list .day { color: var(--muted); font-size: 0.85rem; }
+.entry-index .tally .category { margin-right: 0.5em; }
+.entry-index .tally .category::before { content: none; }
+h3 .count { margin-left: 0.5em; }
+.month-heading { color: var(--muted); font-weight: bold; margin: 0.75rem 0 0; }
+.month-list { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 0.5rem 0.9rem; margin: 1rem 0; }
+.month-list summary { cursor: pointer; font-weight: bold; }
+.month-list ol { margin: 0.25rem 0 0.5rem; padding-left: 1.5rem; }
+.month-list .day { display: inline-block; min-width: 6.5em; margin-right: 0.5em; }
+.month-list .part { margin: 0.5rem 0 0; font-size: 0.9rem; }
+.month-list .here { color: var(--muted); }
 .missing-list code { background: var(--card); border: 1px solid var(--line); border-radius: 4px; padding: 0 0.3em; }
 
 .pager { display: flex; gap: 0.5rem; margin: 1rem 0; font-size: 0.95rem; }
@@ -86,6 +102,13 @@ h3 { font-size: 1.05rem; margin: 1rem 0 0.5rem; }
 .picture { margin: 0; background: var(--card); border: 1px solid var(--line); border-radius: 10px; padding: 0.5rem; }
 .picture img { display: block; width: 100%; height: auto; min-height: 4rem; border-radius: 6px; background: #ece6dd; }
 .picture figcaption { font-size: 0.9rem; margin-top: 0.4rem; }
+.photo-title { font-size: 1.25rem; }
+.photo-title a { color: var(--ink); text-decoration: none; }
+.photo-view { margin: 0 0 1rem; text-align: center; }
+.photo-view img, .photo-view .missing-image { display: block; margin: 0 auto; max-width: 100%; max-height: 80vh; width: auto; height: auto; border-radius: 6px; background: #ece6dd; }
+.photo-view .missing-image { min-height: 12rem; }
+.photo-view figcaption { text-align: left; margin-top: 0.75rem; }
+.photo-view .meta { margin-top: 0.5rem; }
 
 @media (max-width: 40rem) {
   body { font-size: 15px; }
@@ -93,6 +116,8 @@ h3 { font-size: 1.05rem; margin: 1rem 0 0.5rem; }
   .counts { grid-template-columns: repeat(2, 1fr); }
   .entry { padding: 0.75rem 0.9rem; }
   .pictures { grid-template-columns: 1fr; }
+  .entry-index li { grid-template-columns: 1fr auto; }
+  .entry-index li a { grid-column: 1 / -1; grid-row: 1; }
 }
 )css";
   return css;

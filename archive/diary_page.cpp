@@ -8,56 +8,85 @@ namespace mirebay {
 
 namespace {
 
-void appendDate(std::string& out, const std::string& createdAt) {
-  if (auto date = parseLocalDate(createdAt)) {
-    out += "<time datetime=\"" + formatMachineDateTime(*date) + "\">" +
-           formatJapaneseDateTime(*date) + "</time>";
-  } else if (!createdAt.empty()) {
-    out += "<span class=\"date\">" + plainTextHtml(createdAt) + "</span>";
-  }
-}
-
+// Each image links to its photo page; the entry's photo pages follow the order shown here.
 void appendGallery(std::string& out, const ArchiveContext& context,
-                   const std::vector<std::string>& images, const std::string& pageFile) {
+                   const std::vector<std::string>& images, const std::string& pageFile,
+                   std::size_t& photo) {
   if (images.empty()) return;
   out += "<div class=\"gallery\">";
-  for (const std::string& name : images) out += context.images.html(name, pageFile);
+  for (const std::string& name : images) {
+    out += context.images.html(name, pageFile, context.plan.photoPages[photo++].fileName);
+  }
   out += "</div>\n";
 }
 
 void appendComment(std::string& out, const ArchiveContext& context, const ArchiveComment& comment,
-                   const std::string& pageFile) {
+                   const std::string& pageFile, std::size_t& photo) {
   out += "<div class=\"comment\">\n<p class=\"meta\"><span class=\"name\">";
   out += comment.name.empty() ? std::string("(名前なし)") : plainTextHtml(comment.name);
-  out += "</span>";
-  appendDate(out, comment.createdAt);
+  out += "</span>" + dateHtml(comment.createdAt);
   out += "</p>\n<div class=\"text\">" + sanitizeMarkup(comment.body) + "</div>\n";
-  appendGallery(out, context, comment.images, pageFile);
+  appendGallery(out, context, comment.images, pageFile, photo);
   out += "</div>\n";
 }
 
 void appendEntry(std::string& out, const ArchiveContext& context, std::size_t index,
                  const std::string& pageFile) {
   const ArchiveEntry& entry = context.document.entries[index];
-  out += "<article class=\"entry\" id=\"entry-" + std::to_string(index + 1) + "\">\n<h2>";
-  out += entry.subject.empty() ? std::string("(無題)") : plainTextHtml(entry.subject);
-  out += "</h2>\n<p class=\"meta\">";
-  appendDate(out, entry.createdAt);
+  out += "<article class=\"entry\" id=\"" + context.plan.entryAnchors[index] + "\">\n<h2>";
+  out += entryTitleHtml(entry) + "</h2>\n<p class=\"meta\">" + dateHtml(entry.createdAt);
   if (!entry.category.empty()) {
     out += "<span class=\"category\">" + plainTextHtml(entry.category) + "</span>";
   }
   out += visibilityBadge(entry.flag);
   out += "</p>\n<div class=\"text\">" + sanitizeMarkup(entry.body) + "</div>\n";
-  appendGallery(out, context, entry.images, pageFile);
+  std::size_t photo = context.plan.entryFirstPhoto[index];
+  appendGallery(out, context, entry.images, pageFile, photo);
   if (!entry.comments.empty()) {
     out += "<section class=\"comments\">\n<h3>コメント " + std::to_string(entry.comments.size()) +
            "件</h3>\n";
     for (const ArchiveComment& comment : entry.comments) {
-      appendComment(out, context, comment, pageFile);
+      appendComment(out, context, comment, pageFile, photo);
     }
     out += "</section>\n";
   }
   out += "</article>\n";
+}
+
+// Every entry of the month, part by part, each linked to its place: the way into a long month.
+void appendMonthList(std::string& out, const ArchiveContext& context, std::size_t pageIndex) {
+  const DiaryPage& page = context.plan.diaryPages[pageIndex];
+  const std::size_t first = pageIndex - (page.part - 1);
+  std::size_t count = 0;
+  for (int part = 0; part < page.partCount; ++part) {
+    count += context.plan.diaryPages[first + part].entries.size();
+  }
+  // Open where the month begins; further parts start with their own entries.
+  out += page.part == 1 ? "<details class=\"month-list\" open>" : "<details class=\"month-list\">";
+  out += "<summary>この月の日記 " + std::to_string(count) + "件";
+  if (page.partCount > 1) out += "（" + std::to_string(page.partCount) + "ページ）";
+  out += "</summary>\n";
+  for (int part = 0; part < page.partCount; ++part) {
+    const DiaryPage& other = context.plan.diaryPages[first + part];
+    const bool here = &other == &page;
+    if (page.partCount > 1) {
+      const std::string label = std::to_string(other.part) + "ページ目";
+      out += here ? "<p class=\"part here\">" + label + "（このページ）</p>\n"
+                  : "<p class=\"part\"><a href=\"" + other.fileName + "\">" + label + "</a></p>\n";
+    }
+    out += "<ol>\n";
+    for (std::size_t index : other.entries) {
+      const ArchiveEntry& entry = context.document.entries[index];
+      const std::string& anchor = context.plan.entryAnchors[index];
+      out += "<li><a href=\"" + (here ? std::string() : other.fileName) + "#" + anchor + "\">";
+      if (auto date = parseLocalDate(entry.createdAt)) {
+        out += "<span class=\"day\">" + formatJapaneseDayTime(*date) + "</span>";
+      }
+      out += entryTitleHtml(entry) + "</a></li>\n";
+    }
+    out += "</ol>\n";
+  }
+  out += "</details>\n";
 }
 
 }  // namespace
@@ -77,6 +106,7 @@ std::string renderDiaryPage(const ArchiveContext& context, std::size_t pageIndex
   beginPage(out, page.title());
   out += "<h1>" + page.title() + "</h1>\n";
   appendPager(out, previous, home, next);
+  appendMonthList(out, context, pageIndex);
   for (std::size_t index : page.entries) appendEntry(out, context, index, page.fileName);
   appendPager(out, previous, home, next);
   endPage(out);

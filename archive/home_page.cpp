@@ -15,9 +15,15 @@ void appendCount(std::string& out, std::size_t count, const char* label, const c
 
 void appendDiaryIndex(std::string& out, const ArchivePlan& plan) {
   out += "<section class=\"diary-index\">\n<h2>日記</h2>\n";
-  if (plan.diaryPages.empty()) out += "<p class=\"empty\">日記はありません。</p>\n";
-  // Years newest first, as a diary's own archive lists them; a month links to its first page.
-  std::map<int, std::vector<const DiaryPage*>, std::greater<>> years;
+  if (plan.diaryPages.empty()) {
+    out += "<p class=\"empty\">日記はありません。</p>\n";
+  } else {
+    out += "<p><a class=\"index-link\" href=\"";
+    out += kEntryIndexFile;
+    out += "\">すべての日記の一覧</a>（日付・タイトル・カテゴリ。ページ内検索で探せます）</p>\n";
+  }
+  // A month links to its first page.
+  std::map<int, std::vector<const DiaryPage*>> years;
   std::map<const DiaryPage*, std::size_t> monthCounts;
   const DiaryPage* monthStart = nullptr;
   for (const DiaryPage& page : plan.diaryPages) {
@@ -85,9 +91,10 @@ std::string renderHomePage(const ArchiveContext& context) {
   appendCount(out, pictures, "写真", "枚");
   out += "</ul>\n";
   appendDiaryIndex(out, context.plan);
-  out += "<section class=\"album-index\">\n<h2>アルバム</h2>\n<p><a href=\"";
+  out += "<section class=\"album-index\">\n<h2>アルバム</h2>\n<p><a class=\"index-link\" href=\"";
   out += kAlbumsFile;
-  out += "\">アルバム一覧</a> " + std::to_string(document.albums.size()) + "冊</p>\n</section>\n";
+  out += "\">すべてのアルバムの一覧</a> " + std::to_string(document.albums.size()) +
+         "冊</p>\n</section>\n";
   appendMissingImages(out, context);
   endPage(out);
   return out;

@@ -25,19 +25,26 @@ ImageLinks::ImageLinks(const std::filesystem::path& imageFolder, std::string hre
   }
 }
 
+std::string ImageLinks::fileHref(const std::string& name) const {
+  if (!isBareFileName(name) || !m_present.contains(name)) return {};
+  return m_hrefPrefix + encodePathSegment(name);
+}
+
 std::string ImageLinks::html(const std::string& name, const std::string& pageFile,
-                             bool linkToFile) {
-  if (!isBareFileName(name) || !m_present.contains(name)) {
+                             std::string_view linkHref) {
+  const std::string src = fileHref(name);
+  std::string image;
+  if (src.empty()) {
     if (!name.empty() && m_missingNames.insert(name).second) m_missing.push_back({name, pageFile});
-    std::string placeholder = "<span class=\"missing-image\">画像がありません";
-    if (!name.empty()) placeholder += "<br><small>" + escapeHtml(name) + "</small>";
-    return placeholder + "</span>";
+    image = "<span class=\"missing-image\">画像がありません";
+    if (!name.empty()) image += "<br><small>" + escapeHtml(name) + "</small>";
+    image += "</span>";
+  } else {
+    image = "<img src=\"" + src + "\" alt=\"" + escapeHtml(name) +
+            "\" loading=\"lazy\" decoding=\"async\">";
   }
-  const std::string src = m_hrefPrefix + encodePathSegment(name);
-  std::string image = "<img src=\"" + src + "\" alt=\"" + escapeHtml(name) +
-                      "\" loading=\"lazy\" decoding=\"async\">";
-  if (!linkToFile) return image;
-  return "<a class=\"picture-link\" href=\"" + src + "\">" + image + "</a>";
+  if (linkHref.empty()) return image;
+  return "<a class=\"picture-link\" href=\"" + std::string(linkHref) + "\">" + image + "</a>";
 }
 
 }  // namespace mirebay

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -19,8 +20,11 @@ class ImageLinks {
   // hrefPrefix: the image folder as seen from the archive's pages, ending with '/'.
   ImageLinks(const std::filesystem::path& imageFolder, std::string hrefPrefix);
 
-  // An <img> wrapped in a link to the full picture (or bare, when inside another link).
-  std::string html(const std::string& name, const std::string& pageFile, bool linkToFile = true);
+  // An <img>, or the placeholder, wrapped in a link to linkHref unless that is empty.
+  std::string html(const std::string& name, const std::string& pageFile,
+                   std::string_view linkHref = {});
+  // The image file as seen from the pages; empty when it is missing.
+  std::string fileHref(const std::string& name) const;
 
   const std::vector<MissingImage>& missing() const { return m_missing; }
 

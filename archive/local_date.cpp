@@ -39,13 +39,17 @@ std::optional<DateTime> parseLocalDate(std::string_view text) {
   return date;
 }
 
-std::string formatJapaneseDateTime(const DateTime& date) {
+std::string formatJapaneseDayTime(const DateTime& date) {
   static constexpr const char* kWeekdays[] = {"日", "月", "火", "水", "木", "金", "土"};
   const std::chrono::weekday weekday{std::chrono::sys_days{calendarDay(date)}};
-  char text[64];
-  std::snprintf(text, sizeof text, "%d年%d月%d日(%s) %02d:%02d", date.year, date.month, date.day,
-                kWeekdays[weekday.c_encoding()], date.hour, date.minute);
+  char text[48];
+  std::snprintf(text, sizeof text, "%d日(%s) %02d:%02d", date.day, kWeekdays[weekday.c_encoding()],
+                date.hour, date.minute);
   return text;
+}
+
+std::string formatJapaneseDateTime(const DateTime& date) {
+  return formatJapaneseMonth(date.year, date.month) + formatJapaneseDayTime(date);
 }
 
 std::string formatMachineDateTime(const DateTime& date) {

@@ -20,6 +20,8 @@ inline int monthKey(const DateTime& date) {
 
 // "2012年5月6日(日) 21:30"
 std::string formatJapaneseDateTime(const DateTime& date);
+// "6日(日) 21:30", within its month
+std::string formatJapaneseDayTime(const DateTime& date);
 // "2012-05-06T21:30", for a <time datetime>.
 std::string formatMachineDateTime(const DateTime& date);
 // "2012年5月"

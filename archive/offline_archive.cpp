@@ -41,9 +41,13 @@ void writePages(const fs::path& folder, const ArchiveContext& context) {
   for (std::size_t i = 0; i < context.plan.diaryPages.size(); ++i) {
     writeFile(folder / context.plan.diaryPages[i].fileName, renderDiaryPage(context, i));
   }
+  writeFile(folder / kEntryIndexFile, renderEntryIndexPage(context));
   writeFile(folder / kAlbumsFile, renderAlbumsPage(context));
   for (std::size_t i = 0; i < context.plan.albumPages.size(); ++i) {
     writeFile(folder / context.plan.albumPages[i].fileName, renderAlbumPage(context, i));
+  }
+  for (std::size_t i = 0; i < context.plan.photoPages.size(); ++i) {
+    writeFile(folder / context.plan.photoPages[i].fileName, renderPhotoPage(context, i));
   }
   // Last: it lists the images that the other pages found missing.
   writeFile(folder / kHomeFile, renderHomePage(context));

@@ -2,6 +2,7 @@
 
 #include "archive/archive_plan.h"
 #include "archive/html_text.h"
+#include "archive/local_date.h"
 
 namespace mirebay {
 
@@ -22,6 +23,8 @@ void beginPage(std::string& out, std::string_view title) {
   out += "\">日記とアルバム</a><nav><a href=\"";
   out += kHomeFile;
   out += "\">ホーム</a><a href=\"";
+  out += kEntryIndexFile;
+  out += "\">日記の一覧</a><a href=\"";
   out += kAlbumsFile;
   out += "\">アルバム</a></nav></div></header>\n<main>\n";
 }
@@ -48,6 +51,29 @@ void appendPager(std::string& out, const std::optional<PageLink>& previous, cons
     out += "<span class=\"next\"></span>";
   }
   out += "</nav>\n";
+}
+
+std::string dateHtml(const std::string& createdAt) {
+  if (auto date = parseLocalDate(createdAt)) {
+    return "<time datetime=\"" + formatMachineDateTime(*date) + "\">" +
+           formatJapaneseDateTime(*date) + "</time>";
+  }
+  if (createdAt.empty()) return {};
+  return "<span class=\"date\">" + plainTextHtml(createdAt) + "</span>";
+}
+
+std::string entryTitleHtml(const ArchiveEntry& entry) {
+  return entry.subject.empty() ? std::string("(無題)") : plainTextHtml(entry.subject);
+}
+
+std::string albumTitleHtml(const ArchiveAlbum& album) {
+  return album.subject.empty() ? std::string("(無題のアルバム)") : plainTextHtml(album.subject);
+}
+
+std::string albumMetaHtml(const ArchiveAlbum& album) {
+  return "<p class=\"meta\">" + dateHtml(album.createdAt) + "<span class=\"count\">写真 " +
+         std::to_string(album.images.size()) + "枚</span>" + visibilityBadge(album.flag) +
+         "</p>\n";
 }
 
 std::string visibilityBadge(std::string_view flag) {

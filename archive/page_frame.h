@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "archive/archive_document.h"
+
 namespace mirebay {
 
 // The policy every page carries: no script of any kind, nothing but the archive's own style sheet
@@ -22,6 +24,14 @@ void endPage(std::string& out);
 // Previous and next pages at the sides, the page above them in the middle.
 void appendPager(std::string& out, const std::optional<PageLink>& previous, const PageLink& up,
                  const std::optional<PageLink>& next);
+
+// A "created_at" value as a <time>, as written when it is no valid date, or nothing when empty.
+std::string dateHtml(const std::string& createdAt);
+// Titles as shown, with a stand-in for an empty one.
+std::string entryTitleHtml(const ArchiveEntry& entry);
+std::string albumTitleHtml(const ArchiveAlbum& album);
+// An album's date, number of photos and visibility, as one line.
+std::string albumMetaHtml(const ArchiveAlbum& album);
 
 // "全体に公開" and the like, as a badge; an unknown value is shown as written.
 std::string visibilityBadge(std::string_view flag);

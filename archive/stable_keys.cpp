@@ -1,0 +1,25 @@
+#include "archive/stable_keys.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "archive/local_date.h"
+
+namespace mirebay {
+
+std::string StableKeys::next(std::string_view createdAt, std::string_view texts) {
+  char key[32];
+  if (auto date = parseLocalDate(createdAt)) {
+    std::snprintf(key, sizeof key, "%04d%02d%02d-%02d%02d", date->year, date->month, date->day,
+                  date->hour, date->minute);
+  } else {
+    // FNV-1a: the same texts give the same key on every machine and every build.
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : texts) hash = (hash ^ c) * 16777619u;
+    std::snprintf(key, sizeof key, "x%08x", static_cast<unsigned>(hash));
+  }
+  const int uses = ++m_uses[key];
+  return uses == 1 ? std::string(key) : std::string(key) + "_" + std::to_string(uses);
+}
+
+}  // namespace mirebay
