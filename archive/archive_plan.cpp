@@ -72,25 +72,6 @@ void addAlbumPages(ArchivePlan& plan, std::size_t album, const std::string& key,
   }
 }
 
-PhotoPage photoOf(std::size_t album, std::size_t entry, std::size_t comment, std::size_t image) {
-  PhotoPage photo;
-  photo.album = album;
-  photo.entry = entry;
-  photo.comment = comment;
-  photo.image = image;
-  return photo;
-}
-
-// The photos of one entry or album, numbered in the order they are shown.
-void addPhotoPages(ArchivePlan& plan, const std::string& owner, std::vector<PhotoPage> photos) {
-  for (std::size_t i = 0; i < photos.size(); ++i) {
-    photos[i].number = i;
-    photos[i].count = photos.size();
-    photos[i].fileName = "photo-" + owner + "-" + std::to_string(i + 1) + ".html";
-    plan.photoPages.push_back(std::move(photos[i]));
-  }
-}
-
 // Indexes sorted by date, oldest first; those without a valid date after them. The site lists
 // newest first, so its order reversed is the order things happened.
 template <typename Item>
@@ -117,7 +98,6 @@ void planDiary(ArchivePlan& plan, const ArchiveDocument& document) {
   const std::size_t count = document.entries.size();
   plan.entryAnchors.resize(count);
   plan.entryPage.resize(count);
-  plan.entryFirstPhoto.assign(count, PhotoPage::kNone);
   StableKeys keys;
   for (std::size_t i = 0; i < count; ++i) {
     const ArchiveEntry& entry = document.entries[i];
@@ -138,30 +118,12 @@ void planDiary(ArchivePlan& plan, const ArchiveDocument& document) {
     addDiaryPages(plan, document, key / 100, key % 100, entries);
   }
   addDiaryPages(plan, document, 0, 0, undated);
-
-  for (const DiaryPage& page : plan.diaryPages) {
-    for (std::size_t index : page.entries) {
-      const ArchiveEntry& entry = document.entries[index];
-      std::vector<PhotoPage> photos;
-      for (std::size_t i = 0; i < entry.images.size(); ++i) {
-        photos.push_back(photoOf(PhotoPage::kNone, index, PhotoPage::kNone, i));
-      }
-      for (std::size_t c = 0; c < entry.comments.size(); ++c) {
-        for (std::size_t i = 0; i < entry.comments[c].images.size(); ++i) {
-          photos.push_back(photoOf(PhotoPage::kNone, index, c, i));
-        }
-      }
-      if (photos.empty()) continue;
-      plan.entryFirstPhoto[index] = plan.photoPages.size();
-      addPhotoPages(plan, plan.entryAnchors[index], std::move(photos));
-    }
-  }
 }
 
 void planAlbums(ArchivePlan& plan, const ArchiveDocument& document) {
   const std::size_t count = document.albums.size();
   plan.albumFirstPage.resize(count);
-  plan.albumFirstPhoto.assign(count, PhotoPage::kNone);
+  plan.albumFirstPhoto.resize(count);
   std::vector<std::string> albumKeys(count);
   StableKeys keys;
   for (std::size_t i = 0; i < count; ++i) {
@@ -174,13 +136,11 @@ void planAlbums(ArchivePlan& plan, const ArchiveDocument& document) {
     addAlbumPages(plan, index, albumKeys[index], document.albums[index].images.size());
   }
   for (std::size_t index : plan.albumOrder) {
-    std::vector<PhotoPage> photos;
-    for (std::size_t i = 0; i < document.albums[index].images.size(); ++i) {
-      photos.push_back(photoOf(index, PhotoPage::kNone, PhotoPage::kNone, i));
-    }
-    if (photos.empty()) continue;
     plan.albumFirstPhoto[index] = plan.photoPages.size();
-    addPhotoPages(plan, "a" + albumKeys[index], std::move(photos));
+    for (std::size_t i = 0; i < document.albums[index].images.size(); ++i) {
+      plan.photoPages.push_back(
+          {index, i, "photo-" + albumKeys[index] + "-" + std::to_string(i + 1) + ".html"});
+    }
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -42,16 +41,10 @@ struct AlbumPage {
   std::size_t pictureCount = 0;
 };
 
-// One photo with a page of its own: an album picture, an entry's image or a comment's.
+// An album picture's page of its own.
 struct PhotoPage {
-  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
-  std::size_t album = kNone;    // the album, for an album picture
-  std::size_t entry = kNone;    // the entry, for a diary photo
-  std::size_t comment = kNone;  // the entry's comment that holds it, if any
-  std::size_t image = 0;        // its index among the album's, entry's or comment's images
-  std::size_t number = 0;       // its place among the photos of its album or entry, from 0
-  std::size_t count = 0;        // the photos of its album or entry
+  std::size_t album = 0;
+  std::size_t picture = 0;
   std::string fileName;
 };
 
@@ -62,14 +55,12 @@ struct ArchivePlan {
   std::vector<DiaryPage> diaryPages;      // oldest month first
   std::vector<std::string> entryAnchors;  // per entry: "e20120506-2130", stable across builds
   std::vector<std::size_t> entryPage;     // per entry: its page in diaryPages
-  std::vector<std::size_t> entryFirstPhoto;  // per entry: its first photo page, or kNone
 
   std::vector<std::size_t> albumOrder;      // albums oldest first, undated ones last
   std::vector<AlbumPage> albumPages;        // albums in albumOrder, each album's parts in order
   std::vector<std::size_t> albumFirstPage;  // per album, its first page in albumPages
-  std::vector<std::size_t> albumFirstPhoto;  // per album: its first photo page, or kNone
-
-  std::vector<PhotoPage> photoPages;  // each album's or entry's photos together, in order
+  std::vector<std::size_t> albumFirstPhoto;  // per album, its first picture's page in photoPages
+  std::vector<PhotoPage> photoPages;         // albums in albumOrder, each album's pictures in order
 
   // The page and anchor an entry is shown at: "2012-05-2.html#e20120506-2130".
   std::string entryHref(std::size_t entry) const;

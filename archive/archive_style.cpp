@@ -58,8 +58,9 @@ h3 { font-size: 1.05rem; margin: 1rem 0 0.5rem; }
 h3 .count { margin-left: 0.5em; }
 .month-heading { color: var(--muted); font-weight: bold; margin: 0.75rem 0 0; }
 .month-list { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 0.5rem 0.9rem; margin: 1rem 0; }
-.month-list summary { cursor: pointer; font-weight: bold; }
-.month-list ol { margin: 0.25rem 0 0.5rem; padding-left: 1.5rem; }
+.month-list h2 { font-size: 1rem; margin: 0.25rem 0; }
+.month-list ol { margin: 0.25rem 0 0.5rem; padding: 0; list-style: none; columns: 2 20rem; column-gap: 1.5rem; }
+.month-list li { break-inside: avoid; }
 .month-list .day { display: inline-block; min-width: 6.5em; margin-right: 0.5em; }
 .month-list .part { margin: 0.5rem 0 0; font-size: 0.9rem; }
 .month-list .here { color: var(--muted); }

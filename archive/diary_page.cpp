@@ -8,25 +8,24 @@ namespace mirebay {
 
 namespace {
 
-// Each image links to its photo page; the entry's photo pages follow the order shown here.
+// Each image links to its file: a page per diary photo would multiply the archive's files.
 void appendGallery(std::string& out, const ArchiveContext& context,
-                   const std::vector<std::string>& images, const std::string& pageFile,
-                   std::size_t& photo) {
+                   const std::vector<std::string>& images, const std::string& pageFile) {
   if (images.empty()) return;
   out += "<div class=\"gallery\">";
   for (const std::string& name : images) {
-    out += context.images.html(name, pageFile, context.plan.photoPages[photo++].fileName);
+    out += context.images.html(name, pageFile, context.images.fileHref(name));
   }
   out += "</div>\n";
 }
 
 void appendComment(std::string& out, const ArchiveContext& context, const ArchiveComment& comment,
-                   const std::string& pageFile, std::size_t& photo) {
+                   const std::string& pageFile) {
   out += "<div class=\"comment\">\n<p class=\"meta\"><span class=\"name\">";
   out += comment.name.empty() ? std::string("(名前なし)") : plainTextHtml(comment.name);
   out += "</span>" + dateHtml(comment.createdAt);
   out += "</p>\n<div class=\"text\">" + sanitizeMarkup(comment.body) + "</div>\n";
-  appendGallery(out, context, comment.images, pageFile, photo);
+  appendGallery(out, context, comment.images, pageFile);
   out += "</div>\n";
 }
 
@@ -40,20 +39,30 @@ void appendEntry(std::string& out, const ArchiveContext& context, std::size_t in
   }
   out += visibilityBadge(entry.flag);
   out += "</p>\n<div class=\"text\">" + sanitizeMarkup(entry.body) + "</div>\n";
-  std::size_t photo = context.plan.entryFirstPhoto[index];
-  appendGallery(out, context, entry.images, pageFile, photo);
+  appendGallery(out, context, entry.images, pageFile);
   if (!entry.comments.empty()) {
     out += "<section class=\"comments\">\n<h3>コメント " + std::to_string(entry.comments.size()) +
            "件</h3>\n";
     for (const ArchiveComment& comment : entry.comments) {
-      appendComment(out, context, comment, pageFile, photo);
+      appendComment(out, context, comment, pageFile);
     }
     out += "</section>\n";
   }
   out += "</article>\n";
 }
 
-// Every entry of the month, part by part, each linked to its place: the way into a long month.
+// "6日〜14日", the days a part of a month covers.
+std::string dayRange(const ArchiveContext& context, const DiaryPage& page) {
+  const auto first = parseLocalDate(context.document.entries[page.entries.front()].createdAt);
+  const auto last = parseLocalDate(context.document.entries[page.entries.back()].createdAt);
+  if (!first || !last) return {};
+  std::string range = std::to_string(first->day) + "日";
+  if (last->day != first->day) range += "〜" + std::to_string(last->day) + "日";
+  return range;
+}
+
+// The way into a month: its first part lists every entry of the month, part by part; a further
+// part lists its own and links the others, so that the list does not repeat on every part.
 void appendMonthList(std::string& out, const ArchiveContext& context, std::size_t pageIndex) {
   const DiaryPage& page = context.plan.diaryPages[pageIndex];
   const std::size_t first = pageIndex - (page.part - 1);
@@ -61,19 +70,21 @@ void appendMonthList(std::string& out, const ArchiveContext& context, std::size_
   for (int part = 0; part < page.partCount; ++part) {
     count += context.plan.diaryPages[first + part].entries.size();
   }
-  // Open where the month begins; further parts start with their own entries.
-  out += page.part == 1 ? "<details class=\"month-list\" open>" : "<details class=\"month-list\">";
-  out += "<summary>この月の日記 " + std::to_string(count) + "件";
+  out += "<nav class=\"month-list\">\n<h2>この月の日記 " + std::to_string(count) + "件";
   if (page.partCount > 1) out += "（" + std::to_string(page.partCount) + "ページ）";
-  out += "</summary>\n";
+  out += "</h2>\n";
   for (int part = 0; part < page.partCount; ++part) {
     const DiaryPage& other = context.plan.diaryPages[first + part];
     const bool here = &other == &page;
     if (page.partCount > 1) {
-      const std::string label = std::to_string(other.part) + "ページ目";
-      out += here ? "<p class=\"part here\">" + label + "（このページ）</p>\n"
+      std::string label = std::to_string(other.part) + "ページ目";
+      const std::string range = dayRange(context, other);
+      if (!range.empty()) label += " " + range;
+      label += "（" + std::to_string(other.entries.size()) + "件）";
+      out += here ? "<p class=\"part here\">" + label + " このページ</p>\n"
                   : "<p class=\"part\"><a href=\"" + other.fileName + "\">" + label + "</a></p>\n";
     }
+    if (!here && page.part != 1) continue;
     out += "<ol>\n";
     for (std::size_t index : other.entries) {
       const ArchiveEntry& entry = context.document.entries[index];
@@ -86,7 +97,7 @@ void appendMonthList(std::string& out, const ArchiveContext& context, std::size_
     }
     out += "</ol>\n";
   }
-  out += "</details>\n";
+  out += "</nav>\n";
 }
 
 }  // namespace

@@ -17,28 +17,42 @@ constexpr int kEntryFrame = 130;  // title, date line, padding and margins
 constexpr int kCommentsFrame = 60;
 constexpr int kCommentFrame = 40;
 
-// Lines of a site text: its characters (half-width ones count half) wrapped at the column, and
-// its line breaks, written raw or as <br>.
+// Lines of a site text: each of its lines (broken raw or by <br>) wrapped at the column, counting
+// half-width characters and references as half a full-width one.
 int textLines(std::string_view text) {
-  int halfWidths = 0, breaks = 0, brTags = 0;
-  bool inTag = false;
+  int lines = 0, halfWidths = 0;
+  auto endLine = [&] {
+    lines += std::max(1, (halfWidths + 2 * kCharactersPerLine - 1) / (2 * kCharactersPerLine));
+    halfWidths = 0;
+  };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (inTag) {
-      inTag = c != '>';
-    } else if (c == '<') {
-      inTag = true;
-      if (text.compare(i, 3, "<br") == 0 || text.compare(i, 3, "<BR") == 0) ++brTags;
+    if (c == '<') {
+      const std::size_t end = text.find('>', i);
+      if (end == std::string_view::npos) break;
+      const std::string_view tag = text.substr(i + 1, end - i - 1);
+      const bool br = tag.size() >= 2 && (tag[0] | 0x20) == 'b' && (tag[1] | 0x20) == 'r';
+      i = end;
+      // "<br />" and the raw break after it are one line break.
+      if (br) {
+        endLine();
+        if (i + 1 < text.size() && text[i + 1] == '\r') ++i;
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      }
     } else if (c == '\n') {
-      ++breaks;
+      endLine();
+    } else if (c == '&') {
+      const std::size_t end = text.find(';', i);
+      if (end != std::string_view::npos && end - i < 12) i = end;
+      ++halfWidths;
     } else if (c < 0x80) {
       if (c != '\r') ++halfWidths;
     } else if (c >= 0xC0) {
       halfWidths += 2;  // a lead byte: one character, most of them full-width
     }
   }
-  const int wrapped = (halfWidths + 2 * kCharactersPerLine - 1) / (2 * kCharactersPerLine);
-  return std::max(1, wrapped + std::max(breaks, brTags));
+  if (halfWidths > 0 || lines == 0) endLine();
+  return lines;
 }
 
 int galleryHeight(std::size_t images) {

@@ -1,4 +1,6 @@
-// Time to write the archive of a large export: build/archive/bench/archive_bench
+// CPU time to write the archive of a large export: build/bench/archive/archive_bench
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +9,19 @@
 #include "archive/offline_archive.h"
 #include "archive_fixture.h"
 #include "generated_export.h"
+
+namespace {
+
+// User and system time of this process so far: the target is CPU time, since on a shared
+// machine the wall clock mostly measures the neighbours.
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
 
 int main() {
   using Clock = std::chrono::steady_clock;
@@ -20,18 +35,22 @@ int main() {
   mirebay::ArchiveResult result;
   for (int run = 0; run < 5; ++run) {
     const auto start = Clock::now();
+    const double cpuStart = cpuSeconds();
     result = mirebay::writeArchive(generated.document);
-    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    std::printf("writeArchive run %d: %.3f s\n", run + 1, seconds.back());
+    seconds.push_back(cpuSeconds() - cpuStart);
+    std::printf("writeArchive run %d: %.3f s CPU, %.3f s wall\n", run + 1, seconds.back(),
+                std::chrono::duration<double>(Clock::now() - start).count());
   }
   std::sort(seconds.begin(), seconds.end());
   int pages = 0;
+  std::uintmax_t bytes = 0;
   for (const auto& file : std::filesystem::directory_iterator(result.indexPage.parent_path())) {
     pages += file.path().extension() == ".html";
+    bytes += file.file_size();
   }
-  std::printf("archive: %d pages, %d missing images\n", pages,
+  std::printf("archive: %d pages, %.1f MB, %d missing images\n", pages, bytes / (1024.0 * 1024.0),
               static_cast<int>(result.missingImages.size()));
-  std::printf("writeArchive median: %.3f s (target < 2 s: %s)\n", seconds[2],
+  std::printf("writeArchive median: %.3f s CPU (target < 2 s: %s)\n", seconds[2],
               seconds[2] < 2.0 ? "met" : "missed");
   return 0;
 }
