@@ -35,8 +35,7 @@ void addDiaryPages(ArchivePlan& plan, const ArchiveDocument& document, int year,
     const std::size_t count = entryImageCount(entry);
     const int entryHeight = estimateEntryHeight(entry);
     DiaryPage* page = plan.diaryPages.size() > firstPage ? &plan.diaryPages.back() : nullptr;
-    if (!page || page->entries.size() == kEntriesPerPage ||
-        (count > 0 && images + count > kImagesPerPage) || height + entryHeight > kPageHeight) {
+    if (!page || (count > 0 && images + count > kImagesPerPage) || height + entryHeight > kPageHeight) {
       if (!page || !page->entries.empty()) {
         plan.diaryPages.push_back({year, month, 0, 0, {}, {}});
         page = &plan.diaryPages.back();

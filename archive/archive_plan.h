@@ -11,7 +11,6 @@ namespace mirebay {
 // Bounds on one page, so that no page grows with the diary or an album. The images bound matters
 // most: Chromium-based browsers honour loading="lazy" only for http(s), so from file:// every
 // image of a page loads when it opens. The height bound keeps a month's part to a few screens.
-constexpr std::size_t kEntriesPerPage = 40;
 constexpr std::size_t kImagesPerPage = 100;  // entries' and their comments' images
 constexpr int kPageHeight = 4800;            // estimated CSS pixels of entries at desktop width
 constexpr std::size_t kPicturesPerPage = 60;

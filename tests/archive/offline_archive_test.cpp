@@ -67,9 +67,15 @@ TEST_F(OfflineArchive, WritesEveryPageBesideTheDocument) {
   EXPECT_EQ(result.comments, 5);
   EXPECT_EQ(result.albums, 3);
   EXPECT_EQ(result.pictures, 7);
-  EXPECT_EQ(pageFiles(), (std::vector<std::string>{"2012-04.html", "2012-05.html", "2012-06.html",
-                                                   "album-1.html", "album-2.html", "album-3.html",
-                                                   "albums.html", "index.html", "style.css"}));
+  // Albums and their photos are named by the album's date, entries' anchors likewise.
+  EXPECT_EQ(pageFiles(),
+            (std::vector<std::string>{
+                "2012-04.html", "2012-05.html", "2012-06.html", "album-20120503-1600.html",
+                "album-20120520-0905.html", "album-20120601-2359.html", "albums.html",
+                "entries.html", "index.html", "photo-20120503-1600-1.html",
+                "photo-20120503-1600-2.html", "photo-20120520-0905-1.html",
+                "photo-20120520-0905-2.html", "photo-20120520-0905-3.html",
+                "photo-20120601-2359-1.html", "photo-20120601-2359-2.html", "style.css"}));
   EXPECT_FALSE(fs::exists(m_folder.path() / "tavsns_20170305_213005_archive.tmp"));
 
   const std::string home = page("index.html");
@@ -121,10 +127,11 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
 
   const std::string first = page("2013-02.html"), second = page("2013-02-2.html"),
                     third = page("2013-02-3.html"), undated = page("undated.html");
+  // Short entries: the height bound cuts the month, about 30 of them a part.
   auto articles = [](const std::string& html) { return occurrences(html, "<article"); };
-  EXPECT_EQ(articles(first), 40u);
-  EXPECT_EQ(articles(second), 40u);
-  EXPECT_EQ(articles(third), 4u);
+  EXPECT_EQ(articles(first), 30u);
+  EXPECT_EQ(articles(second), 30u);
+  EXPECT_EQ(articles(third), 24u);
   at(first, "<h1>2013年2月 (1/3)</h1>");
   at(first, "rel=\"next\" href=\"2013-02-2.html\">2013年2月 (2/3) →");
   at(third, "rel=\"prev\" href=\"2013-02-2.html\"");
@@ -149,27 +156,29 @@ TEST_F(OfflineArchive, PagesAreBoundedByTheirImagesAndLongAlbumsSplitIntoParts) 
                             entry("b", "2014-01-02T10:00:00.000+09:00", "", names("b", 60)),
                             entry("c", "2014-01-03T10:00:00.000+09:00", "", names("big", 150)),
                             entry("d", "2014-01-04T10:00:00.000+09:00")}),
-               json::array({album("長いアルバム", "", "", pictures, "説明"),
-                            album("空", "", "", json::array())}))));
+               json::array({album("空", "2014-01-06T10:00:00.000+09:00", "", json::array()),
+                            album("長いアルバム", "2014-01-05T10:00:00.000+09:00", "", pictures,
+                                  "説明")}))));
 
   const std::string first = page("2014-01.html"), second = page("2014-01-2.html"),
                     third = page("2014-01-3.html");
   EXPECT_EQ(occurrences(first, "<article"), 1u);
   EXPECT_EQ(occurrences(second, "<article"), 1u);
-  EXPECT_EQ(occurrences(third, "<article"), 2u);  // one without images joins the big one
-  at(third, "<h1>2014年1月 (3/3)</h1>");
+  EXPECT_EQ(occurrences(third, "<article"), 1u);  // 150 images: beyond both bounds on its own
+  at(third, "<h1>2014年1月 (3/4)</h1>");
+  EXPECT_EQ(occurrences(page("2014-01-4.html"), "<article"), 1u);
 
-  EXPECT_EQ(occurrences(page("album-1.html"), "<figure"), 60u);
-  EXPECT_EQ(occurrences(page("album-1-2.html"), "<figure"), 60u);
-  const std::string last = page("album-1-3.html");
+  EXPECT_EQ(occurrences(page("album-20140105-1000.html"), "<figure"), 60u);
+  EXPECT_EQ(occurrences(page("album-20140105-1000-2.html"), "<figure"), 60u);
+  const std::string last = page("album-20140105-1000-3.html");
   EXPECT_EQ(occurrences(last, "<figure"), 10u);
   at(last, "<h1>長いアルバム (3/3)</h1>");
-  at(last, "rel=\"prev\" href=\"album-1-2.html\">← 長いアルバム (2/3)</a>");
-  at(last, "rel=\"next\" href=\"album-2.html\">空 →</a>");
+  at(last, "rel=\"prev\" href=\"album-20140105-1000-2.html\">← 長いアルバム (2/3)</a>");
+  at(last, "rel=\"next\" href=\"album-20140106-1000.html\">空 →</a>");
   EXPECT_EQ(last.find("説明"), std::string::npos);  // the description opens the album only
-  at(page("album-1.html"), "説明");
-  at(page("albums.html"), "<h2><a href=\"album-1.html\">長いアルバム</a></h2>");
-  at(page("album-2.html"), "写真はありません。");
+  at(page("album-20140105-1000.html"), "説明");
+  at(page("albums.html"), "<h3><a href=\"album-20140105-1000.html\">長いアルバム</a></h3>");
+  at(page("album-20140106-1000.html"), "写真はありません。");
 }
 
 TEST_F(OfflineArchive, ImagesLinkRelativelyAndMissingOnesAreListedOnce) {
@@ -181,9 +190,11 @@ TEST_F(OfflineArchive, ImagesLinkRelativelyAndMissingOnesAreListedOnce) {
   at(page("2012-04.html"),
      "src=\"../20170305_213005/%E7%8C%AB%E3%81%AE%E5%86%99%E7%9C%9F%2050%25.png\"");
   at(may, "<span class=\"missing-image\">画像がありません<br><small>d_2_2 #1.png</small></span>");
-  at(page("album-2.html"), "src=\"../20170305_213005/ai_7.png\"");
+  at(page("album-20120520-0905.html"),
+     "<a class=\"picture-link\" href=\"photo-20120520-0905-2.html\"><img "
+     "src=\"../20170305_213005/ai_7.png\"");
   at(page("albums.html"),
-     "<a class=\"cover\" href=\"album-2.html\"><img "
+     "<a class=\"cover\" href=\"album-20120520-0905.html\"><img "
      "src=\"../20170305_213005/a_2_cover.png\"");
   EXPECT_EQ(result.missingImages, std::vector<std::string>{"d_2_2 #1.png"});
   at(page("index.html"),
@@ -277,7 +288,9 @@ TEST_F(OfflineArchive, HostileTextsCannotBecomeMarkup) {
                                          "footer",
                                          "footer@class",
                                          "h1",
+                                         "h1@class",
                                          "h2",
+                                         "h2@id",
                                          "h3",
                                          "p",
                                          "p@class",
@@ -293,9 +306,12 @@ TEST_F(OfflineArchive, HostileTextsCannotBecomeMarkup) {
                                          "section@class",
                                          "figure",
                                          "figure@class",
+                                         "figure@id",
                                          "figcaption",
                                          "ul",
                                          "ul@class",
+                                         "ol",
+                                         "ol@class",
                                          "li",
                                          "code",
                                          "strong",
@@ -327,9 +343,12 @@ TEST_F(OfflineArchive, HostileTextsCannotBecomeMarkup) {
       }
     }
   }
-  // Pages, the style sheet, the one image that exists, and the one http(s) link of the texts.
+  // Pages (or places on them), the style sheet, the one image that exists, and the one http(s)
+  // link of the texts.
   for (const std::string& link : links) {
-    const bool local = fs::exists(m_export.archiveFolder() / link) || link == encodedImage;
+    const std::string file = link.substr(0, link.find('#'));
+    const bool local =
+        file.empty() || fs::exists(m_export.archiveFolder() / file) || link == encodedImage;
     EXPECT_TRUE(local || link == "https://ok.test/") << link;
   }
   EXPECT_TRUE(links.contains(encodedImage));
@@ -381,8 +400,8 @@ TEST_F(OfflineArchive, DocumentsLeftByFailedRunsStillGiveAnArchive) {
     EXPECT_EQ(result.pictures, c.pictures);
     EXPECT_EQ(result.missingImages, c.missing);
     EXPECT_EQ(page("index.html").find("途中で終わっています") != std::string::npos, !c.complete);
-    for (int i = 1; i <= c.albums; ++i) {
-      at(page("album-" + std::to_string(i) + ".html"), "(無題のアルバム)");
+    for (const std::string& name : pageFiles()) {
+      if (name.starts_with("album-")) at(page(name), "(無題のアルバム)");
     }
   }
 }
@@ -414,7 +433,8 @@ TEST_F(OfflineArchive, RebuildLeavesNoPageOfTheOldArchive) {
   writeArchive(m_export.writeDocument(
       document(json::array({entry("新しい", "2013-01-02T03:04:00.000+09:00")}))));
   EXPECT_EQ(pageFiles(),
-            (std::vector<std::string>{"2013-01.html", "albums.html", "index.html", "style.css"}));
+            (std::vector<std::string>{"2013-01.html", "albums.html", "entries.html", "index.html",
+                                      "style.css"}));
 }
 
 // A link, FIFO or folder under a page's name, in the archive or in the folder it is built in, is
