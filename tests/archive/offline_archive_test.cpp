@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -141,9 +142,38 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
   EXPECT_EQ(articles(undated), 2u);
   at(undated, "2013-02-30T10:00:00.000+09:00");
 
+  // The first part lists the whole month, each entry linked to its place; a further part lists
+  // its own entries and links the other parts.
+  at(first, "<h2>この月の日記 84件（3ページ）</h2>");
+  at(first, "<p class=\"part here\">1ページ目 1日〜10日（30件） このページ</p>");
+  at(first, "<li><a href=\"#e20130201-1000\"><span class=\"day\">1日(金) 10:00</span>e1-0</a></li>");
+  at(first, "<a href=\"2013-02-3.html#e20130228-1200\">");
+  EXPECT_EQ(occurrences(first, "<li><a href="), 84u);
+  at(second, "<p class=\"part\"><a href=\"2013-02.html\">1ページ目 1日〜10日（30件）</a></p>");
+  at(second, "<p class=\"part\"><a href=\"2013-02-3.html\">3ページ目 21日〜28日（24件）</a></p>");
+  at(second, "<a href=\"#e20130211-1000\">");
+  EXPECT_EQ(occurrences(second, "<li><a href="), 30u);
+  at(second, "<article class=\"entry\" id=\"e20130211-1000\">");
+
   const std::string home = page("index.html");
   at(home, "<a href=\"2013-02.html\">2月<span class=\"count\">84件</span></a>");
   at(home, "<a href=\"undated.html\">日付のない日記</a> 2件");
+}
+
+TEST_F(OfflineArchive, AnEntryTallerThanAFewScreensStandsAlone) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "とても長い日記の一行です。<br />\r\n";
+  writeArchive(m_export.writeDocument(document(json::array(
+      {entry("後", "2015-03-03T10:00:00.000+09:00", "短い"),
+       entry("長い", "2015-03-02T10:00:00.000+09:00", lines),
+       entry("前", "2015-03-01T10:00:00.000+09:00", "短い")}))));
+  const std::string parts[] = {page("2015-03.html"), page("2015-03-2.html"),
+                               page("2015-03-3.html")};
+  for (const auto& [part, subject] :
+       {std::pair{0, "前"}, std::pair{1, "長い"}, std::pair{2, "後"}}) {
+    EXPECT_EQ(occurrences(parts[part], "<article"), 1u);
+    at(parts[part], std::string("<h2>") + subject + "</h2>");
+  }
 }
 
 TEST_F(OfflineArchive, PagesAreBoundedByTheirImagesAndLongAlbumsSplitIntoParts) {
@@ -179,6 +209,107 @@ TEST_F(OfflineArchive, PagesAreBoundedByTheirImagesAndLongAlbumsSplitIntoParts) 
   at(page("album-20140105-1000.html"), "説明");
   at(page("albums.html"), "<h3><a href=\"album-20140105-1000.html\">長いアルバム</a></h3>");
   at(page("album-20140106-1000.html"), "写真はありません。");
+}
+
+// The entries' anchors on the given pages, as "file#anchor".
+std::set<std::string> anchorsOf(const std::vector<std::string>& files,
+                                const std::function<std::string(const std::string&)>& read) {
+  const std::string article = "<article class=\"entry\" id=\"";
+  std::set<std::string> anchors;
+  for (const std::string& file : files) {
+    const std::string html = read(file);
+    for (std::size_t pos = 0; (pos = html.find(article, pos)) != std::string::npos;) {
+      pos += article.size();
+      anchors.insert(file + "#" + html.substr(pos, html.find('"', pos) - pos));
+    }
+  }
+  return anchors;
+}
+
+TEST_F(OfflineArchive, EntriesKeepTheirPlaceWhenALaterExportAddsToTheDiary) {
+  // Two entries of one minute, and two without a date, in the site's newest-first order.
+  json entries = json::array(
+      {entry("同じ分の二つめ", "2012-05-06T21:30:00.000+09:00"),
+       entry("同じ分の一つめ", "2012-05-06T21:30:00.000+09:00"),
+       entry("四月", "2012-04-29T10:05:00.000+09:00"), entry("日付なしA", "", "本文A"),
+       entry("日付なしB", "", "本文B")});
+  writeArchive(m_export.writeDocument(document(entries)));
+  const std::set<std::string> before = anchorsOf(pageFiles(), [&](auto& f) { return page(f); });
+  EXPECT_EQ(before.size(), 5u);
+  EXPECT_TRUE(before.contains("2012-05.html#e20120506-2130"));
+  EXPECT_TRUE(before.contains("2012-05.html#e20120506-2130_2"));
+  EXPECT_TRUE(before.contains("2012-04.html#e20120429-1005"));
+  // The same minute keeps the site's order: the one listed first is the newer.
+  const std::string may = page("2012-05.html");
+  EXPECT_LT(at(may, "id=\"e20120506-2130_2\">\n<h2>同じ分の一つめ"),
+            at(may, "id=\"e20120506-2130\">\n<h2>同じ分の二つめ"));
+
+  // A later export: new entries at the front of the listing, one of them in an old month.
+  entries.insert(entries.begin(), entry("六月", "2012-06-01T09:00:00.000+09:00"));
+  entries.insert(entries.begin() + 1, entry("五月の末", "2012-05-31T09:00:00.000+09:00"));
+  writeArchive(m_export.writeDocument(document(entries)));
+  const std::set<std::string> after = anchorsOf(pageFiles(), [&](auto& f) { return page(f); });
+  EXPECT_EQ(after.size(), 7u);
+  for (const std::string& anchor : before) EXPECT_TRUE(after.contains(anchor)) << anchor;
+}
+
+TEST_F(OfflineArchive, IndexesListEveryEntryAndAlbumOldestFirstUnderYearAndMonth) {
+  writeSample();
+  const std::string index = page("entries.html");
+  at(index, "<h2 id=\"y2012\">2012年</h2>");
+  EXPECT_LT(at(index, "<h3><a href=\"2012-04.html\">4月</a>"),
+            at(index, "<h3><a href=\"2012-05.html\">5月</a><span class=\"count\">3件</span></h3>"));
+  at(index,
+     "<li><span class=\"day\">3日(木) 14:20</span><a "
+     "href=\"2012-05.html#e20120503-1420\">上野で&quot;お花見&quot;</a><span "
+     "class=\"tally\"><span class=\"category\">おでかけ</span>コメント2 写真3</span></li>");
+  std::size_t last = 0;
+  for (const char* subject : {"はじめての日記", "上野で&quot;お花見", "連休最後の日", "朝ごはん",
+                              "梅雨入り"}) {
+    const std::size_t pos = at(index, std::string("\">") + subject);
+    EXPECT_LT(last, pos) << subject;
+    last = pos;
+  }
+
+  const std::string albums = page("albums.html");
+  last = at(albums, "<h2>2012年</h2>");
+  for (const char* title : {"5月", "お花見", "うちの猫", "6月", "未整理の写真"}) {
+    const std::size_t pos = at(albums, std::string(">") + title + "<");
+    EXPECT_LT(last, pos) << title;
+    last = pos;
+  }
+  // Every page leads to both indexes.
+  for (const std::string& name : pageFiles()) {
+    if (!name.ends_with(".html")) continue;
+    at(page(name), "<a href=\"entries.html\">日記の一覧</a><a href=\"albums.html\">アルバム</a>");
+  }
+  at(page("index.html"), "<a class=\"index-link\" href=\"entries.html\">");
+}
+
+TEST_F(OfflineArchive, EveryAlbumPictureHasAPageBackToItsAlbumAndOnToItsNeighbours) {
+  writeSample();
+  const std::string second = page("photo-20120520-0905-2.html");
+  at(second, "<title>うちの猫 写真 2 / 3 - 日記とアルバム</title>");
+  at(second, "<img src=\"../20170305_213005/ai_7.png\"");
+  at(second, "<figcaption><div class=\"text\">ねむい</div>");
+  at(second, "rel=\"prev\" href=\"photo-20120520-0905-1.html\"");
+  at(second, "<a class=\"up\" href=\"album-20120520-0905.html#photo-2\">アルバムへ戻る</a>");
+  at(second, "rel=\"next\" href=\"photo-20120520-0905-3.html\"");
+  at(second, "<a href=\"../20170305_213005/ai_7.png\">元の画像</a>");
+  EXPECT_EQ(page("photo-20120520-0905-1.html").find("rel=\"prev\""), std::string::npos);
+  EXPECT_EQ(page("photo-20120520-0905-3.html").find("rel=\"next\""), std::string::npos);
+  at(page("album-20120520-0905.html"), "<figure class=\"picture\" id=\"photo-2\">");
+
+  // A picture on a later part of a long album leads back to that part.
+  json pictures = json::array();
+  for (const std::string& name : names("p", 70)) pictures.push_back(picture(name));
+  m_export.addImages(names("p", 70));
+  writeArchive(m_export.writeDocument(
+      document(json::array(), json::array({album("長い", "2014-01-05T10:00:00.000+09:00", "",
+                                                 pictures)}))));
+  at(page("photo-20140105-1000-61.html"),
+     "<a class=\"up\" href=\"album-20140105-1000-2.html#photo-61\">");
+  at(page("album-20140105-1000-2.html"), "<figure class=\"picture\" id=\"photo-61\">");
 }
 
 TEST_F(OfflineArchive, ImagesLinkRelativelyAndMissingOnesAreListedOnce) {
