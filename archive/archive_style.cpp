@@ -59,11 +59,13 @@ h3 .count { margin-left: 0.5em; }
 .month-heading { color: var(--muted); font-weight: bold; margin: 0.75rem 0 0; }
 .month-list { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 0.5rem 0.9rem; margin: 1rem 0; }
 .month-list h2 { font-size: 1rem; margin: 0.25rem 0; }
-.month-list ol { margin: 0.25rem 0 0.5rem; padding: 0; list-style: none; columns: 2 20rem; column-gap: 1.5rem; }
-.month-list li { break-inside: avoid; }
+.month-list .entries { margin: 0.25rem 0 0.5rem; padding: 0; list-style: none; columns: 2 20rem; column-gap: 1.5rem; }
+.month-list .entries li { break-inside: avoid; }
+.month-list .parts { list-style: none; padding: 0; margin: 0.25rem 0 0.5rem; display: flex; flex-wrap: wrap; gap: 0.3rem; font-size: 0.85rem; }
+.month-list .parts li { border: 1px solid var(--line); border-radius: 999px; }
+.month-list .parts a, .month-list .parts .here { display: block; padding: 0 0.6em; text-decoration: none; }
+.month-list .parts .here { background: var(--accent); border-color: var(--accent); color: #fff; }
 .month-list .day { display: inline-block; min-width: 6.5em; margin-right: 0.5em; }
-.month-list .part { margin: 0.5rem 0 0; font-size: 0.9rem; }
-.month-list .here { color: var(--muted); }
 .missing-list code { background: var(--card); border: 1px solid var(--line); border-radius: 4px; padding: 0 0.3em; }
 
 .pager { display: flex; gap: 0.5rem; margin: 1rem 0; font-size: 0.95rem; }

@@ -61,43 +61,45 @@ std::string dayRange(const ArchiveContext& context, const DiaryPage& page) {
   return range;
 }
 
-// The way into a month: its first part lists every entry of the month, part by part; a further
-// part lists its own and links the others, so that the list does not repeat on every part.
+// The way into a month: the days of each of its parts, then its entries, each linked to its
+// place; the first part lists the whole month, a further one its own entries, so that the list
+// does not repeat on every part.
 void appendMonthList(std::string& out, const ArchiveContext& context, std::size_t pageIndex) {
   const DiaryPage& page = context.plan.diaryPages[pageIndex];
   const std::size_t first = pageIndex - (page.part - 1);
+  const std::size_t last = first + page.partCount;
   std::size_t count = 0;
-  for (int part = 0; part < page.partCount; ++part) {
-    count += context.plan.diaryPages[first + part].entries.size();
-  }
+  for (std::size_t i = first; i < last; ++i) count += context.plan.diaryPages[i].entries.size();
   out += "<nav class=\"month-list\">\n<h2>この月の日記 " + std::to_string(count) + "件";
   if (page.partCount > 1) out += "（" + std::to_string(page.partCount) + "ページ）";
   out += "</h2>\n";
-  for (int part = 0; part < page.partCount; ++part) {
-    const DiaryPage& other = context.plan.diaryPages[first + part];
-    const bool here = &other == &page;
-    if (page.partCount > 1) {
-      std::string label = std::to_string(other.part) + "ページ目";
-      const std::string range = dayRange(context, other);
-      if (!range.empty()) label += " " + range;
-      label += "（" + std::to_string(other.entries.size()) + "件）";
-      out += here ? "<p class=\"part here\">" + label + " このページ</p>\n"
-                  : "<p class=\"part\"><a href=\"" + other.fileName + "\">" + label + "</a></p>\n";
+  if (page.partCount > 1) {
+    out += "<ol class=\"parts\">";
+    for (std::size_t i = first; i < last; ++i) {
+      const DiaryPage& other = context.plan.diaryPages[i];
+      std::string label = dayRange(context, other);
+      if (label.empty()) label = std::to_string(other.part) + "ページ目";
+      out += i == pageIndex ? "<li class=\"here\">" + label + "</li>"
+                            : "<li><a href=\"" + other.fileName + "\">" + label + "</a></li>";
     }
-    if (!here && page.part != 1) continue;
-    out += "<ol>\n";
+    out += "</ol>\n";
+  }
+  out += "<ol class=\"entries\">\n";
+  const std::size_t listFrom = page.part == 1 ? first : pageIndex;
+  const std::size_t listTo = page.part == 1 ? last : pageIndex + 1;
+  for (std::size_t i = listFrom; i < listTo; ++i) {
+    const DiaryPage& other = context.plan.diaryPages[i];
     for (std::size_t index : other.entries) {
       const ArchiveEntry& entry = context.document.entries[index];
-      const std::string& anchor = context.plan.entryAnchors[index];
-      out += "<li><a href=\"" + (here ? std::string() : other.fileName) + "#" + anchor + "\">";
+      out += "<li><a href=\"" + (i == pageIndex ? std::string() : other.fileName) + "#" +
+             context.plan.entryAnchors[index] + "\">";
       if (auto date = parseLocalDate(entry.createdAt)) {
         out += "<span class=\"day\">" + formatJapaneseDayTime(*date) + "</span>";
       }
       out += entryTitleHtml(entry) + "</a></li>\n";
     }
-    out += "</ol>\n";
   }
-  out += "</nav>\n";
+  out += "</ol>\n</nav>\n";
 }
 
 }  // namespace

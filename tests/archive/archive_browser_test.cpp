@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QWebEngineView>
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -40,7 +41,7 @@ TEST_F(ArchiveInBrowser, ShowsEverySubjectAndAlbumTitleAsText) {
     const std::string name = page.filename().string();
     if (name == "albums.html") {
       for (const std::string& s : stdStrings("Array.from(document.querySelectorAll('.album-card "
-                                             "h2'), h => h.textContent)")) {
+                                             "h3'), h => h.textContent)")) {
         albumCards.insert(s);
       }
     } else if (name.starts_with("album-")) {
@@ -48,12 +49,20 @@ TEST_F(ArchiveInBrowser, ShowsEverySubjectAndAlbumTitleAsText) {
           browser().evaluate("document.querySelector('h1').textContent").toString().toStdString());
     }
   });
-  EXPECT_EQ(pages.size(), 8u);  // home, 3 months, albums and 3 album pages
+  // Home, the entry index, 3 months, albums, 3 album pages and 7 photo pages.
+  EXPECT_EQ(pages.size(), 16u);
   EXPECT_EQ(subjects, (std::multiset<std::string>{"梅雨入り", "朝ごはん", "連休最後の日",
                                                   "上野で\"お花見\"", "はじめての日記"}));
   const std::multiset<std::string> titles{"未整理の写真", "うちの猫", "お花見"};
   EXPECT_EQ(albumCards, titles);
   EXPECT_EQ(albumHeadings, titles);
+
+  // The entry index shows every title as text, for the browser's own search to find.
+  ASSERT_TRUE(browser().load(m_export.archiveFolder() / "entries.html"));
+  const QString index = browser().evaluate("document.body.innerText").toString();
+  for (const std::string& subject : subjects) {
+    EXPECT_TRUE(index.contains(QString::fromStdString(subject))) << subject;
+  }
 
   ASSERT_TRUE(browser().load(m_export.archiveFolder() / "2012-05.html"));
   const QString text = browser().evaluate("document.body.innerText").toString();
@@ -80,8 +89,9 @@ TEST_F(ArchiveInBrowser, EveryImageLoadsAndTheStyleSheetAppliesUnderThePolicy) {
                     .toString()
                     .contains("Noto Sans CJK JP"));
   });
-  // Diary and comment images, covers, album pictures; the missing one is a placeholder.
-  EXPECT_EQ(images, 7 + 2 + 7);
+  // Diary and comment images, covers, album pictures on their albums' pages and their own; the
+  // missing one is a placeholder.
+  EXPECT_EQ(images, 7 + 2 + 7 + 7);
   EXPECT_EQ(browser().consoleMessages(), QStringList());
   expectOnlyLocalRequests();
 
@@ -116,6 +126,59 @@ TEST_F(ArchiveInBrowser, MonthNavigationWalksTheMonthsInOrderAndLeadsHome) {
   }
 }
 
+// A month of 84 entries of every length, from a line to a few thousand characters, with photos
+// and comments: a real diary's long month.
+json longMonth(ExportFolder& folder) {
+  json entries = json::array();
+  for (int i = 0; i < 84; ++i) {
+    std::string body;
+    const int lines = std::vector<int>{1, 4, 12, 30, 60, 8, 20}[i % 7];
+    for (int line = 0; line < lines; ++line) {
+      body += "今日は" + std::to_string(i) + "番目の日記で、この行は" + std::to_string(line) +
+              "行目です。&quot;引用&quot;と<b>太字</b>も入れておきます。\r\n";
+      if (line % 5 == 4) body += "Long lines in English wrap differently from Japanese ones.<br />\r\n";
+    }
+    std::vector<std::string> images;
+    for (int k = 0; k < i % 6; ++k) images.push_back("m" + std::to_string(i) + "_" + std::to_string(k) + ".png");
+    folder.addImages(images);
+    json comments = json::array();
+    for (int c = 0; c < i % 4; ++c) {
+      comments.push_back(comment("友人" + std::to_string(c), "2013-03-28T12:00:00.000+09:00",
+                                 "コメントです。<br />\nまたね。"));
+    }
+    char date[40];
+    std::snprintf(date, sizeof date, "2013-03-%02dT%02d:00:00.000+09:00", 28 - i / 3,
+                  20 - i % 3);
+    entries.push_back(entry("日記 " + std::to_string(i), date, body, images, comments));
+  }
+  return entries;
+}
+
+TEST_F(ArchiveInBrowser, AMonthPartIsAFewScreensOfEntries) {
+  writeArchive(m_export.writeDocument(document(longMonth(m_export))));
+  // Measured in the engine at the desktop width of 1200 px, screens of 900 px.
+  double total = 0;
+  int parts = 0;
+  for (int part = 1;; ++part) {
+    const fs::path page = m_export.archiveFolder() /
+                          (part == 1 ? std::string("2013-03.html")
+                                     : "2013-03-" + std::to_string(part) + ".html");
+    if (!fs::exists(page)) break;
+    ASSERT_TRUE(browser().load(page));
+    const double height = browser()
+                              .evaluate("Array.from(document.querySelectorAll('article'))"
+                                        ".reduce((h, a) => h + a.offsetHeight, 0)")
+                              .toDouble();
+    const int entries = browser().evaluate("document.querySelectorAll('article').length").toInt();
+    EXPECT_TRUE(height <= 6 * 900 || entries == 1) << part << ": " << height << " px";
+    total += height;
+    parts = part;
+  }
+  // Cut where needed, not before: parts average more than three screens.
+  EXPECT_GT(parts, 1);
+  EXPECT_GT(total / std::max(1, parts - 1), 3 * 900.0);
+}
+
 // Texts that try to run script, load something remote or break out of their element.
 std::string hostileText(const std::string& marker) {
   const std::string set =
@@ -147,7 +210,7 @@ TEST_F(ArchiveInBrowser, HostileTextsRunNothingLoadNothingRemoteAndShowAsText) {
                                       hostileText("comment"), {"ok.png"})}),
                          "friend", "<script>x</script>"),
                    entry("巨大な本文", "2012-05-02T10:00:00.000+09:00", huge),
-                   entry("そのあとの日記", "2012-05-03T10:00:00.000+09:00", "ふつうの本文")}),
+                   entry("そのあとの日記", "2012-05-01T12:00:00.000+09:00", "ふつうの本文")}),
               json::array({album("<script>", "2012-05-04T10:00:00.000+09:00", "ok.png",
                                  json::array({picture("ok.png", hostileText("picture"))}),
                                  hostileText("album"))}))))
@@ -177,10 +240,15 @@ TEST_F(ArchiveInBrowser, HostileTextsRunNothingLoadNothingRemoteAndShowAsText) {
   });
   expectOnlyLocalRequests();
 
-  ASSERT_TRUE(browser().load(m_export.archiveFolder() / "2012-05.html"));
-  // Each entry stays in its own article, the 1 MB one included, and the page ends normally.
+  // Each entry stays in its own article, the 1 MB one (a part of its own) included, and each
+  // page ends normally.
+  ASSERT_TRUE(browser().load(m_export.archiveFolder() / "2012-05-2.html"));
   EXPECT_EQ(strings("Array.from(document.querySelectorAll('article h2'), h => h.textContent)"),
-            (QStringList{"</title><script>alert(1)</script>件名", "巨大な本文", "そのあとの日記"}));
+            QStringList{"巨大な本文"});
+  EXPECT_TRUE(browser().evaluate("!!document.querySelector('footer.site-footer')").toBool());
+  ASSERT_TRUE(browser().load(m_export.archiveFolder() / "2012-05.html"));
+  EXPECT_EQ(strings("Array.from(document.querySelectorAll('article h2'), h => h.textContent)"),
+            (QStringList{"</title><script>alert(1)</script>件名", "そのあとの日記"}));
   EXPECT_TRUE(browser().evaluate("!!document.querySelector('footer.site-footer')").toBool());
   const QString text = browser().evaluate("document.querySelector('article').innerText").toString();
   for (const char* shown :

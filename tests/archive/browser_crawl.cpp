@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 
 namespace mirebay::test {
 
@@ -29,6 +30,8 @@ std::vector<fs::path> crawl(const fs::path& home,
   std::vector<fs::path> visited;
   std::set<fs::path> seen{home};
   std::deque<fs::path> queue{home};
+  std::map<fs::path, std::set<QString>> ids;
+  std::set<std::pair<fs::path, QString>> places;  // page and id that some link leads to
   while (!queue.empty()) {
     const fs::path page = queue.front();
     queue.pop_front();
@@ -37,13 +40,20 @@ std::vector<fs::path> crawl(const fs::path& home,
     EXPECT_TRUE(browser().load(page));
     visited.push_back(page);
     check(page);
+    for (const QString& id : strings("Array.from(document.querySelectorAll('[id]'), e => e.id)")) {
+      ids[page].insert(id);
+    }
     for (const QString& href :
          strings("Array.from(document.querySelectorAll('a[href]'), a => a.href)")) {
       const QUrl url(href);
       if (!url.isLocalFile() || !url.path().endsWith(".html")) continue;
       const fs::path target = url.toLocalFile().toStdString();
+      if (url.hasFragment()) places.insert({target, url.fragment()});
       if (seen.insert(target).second) queue.push_back(target);
     }
+  }
+  for (const auto& [page, id] : places) {
+    EXPECT_TRUE(ids[page].contains(id)) << page.filename().string() << "#" << id.toStdString();
   }
   return visited;
 }

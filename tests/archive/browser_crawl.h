@@ -20,7 +20,8 @@ QStringList strings(const QString& script);
 std::multiset<std::string> stdStrings(const QString& script);
 
 // Every page reachable from home through the pages' own links, each loaded once, with check run
-// on each while it is shown. A link to a page that does not load fails the test.
+// on each while it is shown. A link to a page that does not load, or to a place (#id) that is not
+// on its page, fails the test.
 std::vector<std::filesystem::path> crawl(
     const std::filesystem::path& home,
     const std::function<void(const std::filesystem::path&)>& check);

@@ -142,17 +142,17 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
   EXPECT_EQ(articles(undated), 2u);
   at(undated, "2013-02-30T10:00:00.000+09:00");
 
-  // The first part lists the whole month, each entry linked to its place; a further part lists
-  // its own entries and links the other parts.
+  // Each part links the others by their days; the first lists the whole month, each entry
+  // linked to its place, a further part its own entries.
   at(first, "<h2>この月の日記 84件（3ページ）</h2>");
-  at(first, "<p class=\"part here\">1ページ目 1日〜10日（30件） このページ</p>");
+  at(second,
+     "<ol class=\"parts\"><li><a href=\"2013-02.html\">1日〜10日</a></li><li "
+     "class=\"here\">11日〜20日</li><li><a href=\"2013-02-3.html\">21日〜28日</a></li></ol>");
   at(first, "<li><a href=\"#e20130201-1000\"><span class=\"day\">1日(金) 10:00</span>e1-0</a></li>");
   at(first, "<a href=\"2013-02-3.html#e20130228-1200\">");
-  EXPECT_EQ(occurrences(first, "<li><a href="), 84u);
-  at(second, "<p class=\"part\"><a href=\"2013-02.html\">1ページ目 1日〜10日（30件）</a></p>");
-  at(second, "<p class=\"part\"><a href=\"2013-02-3.html\">3ページ目 21日〜28日（24件）</a></p>");
+  EXPECT_EQ(occurrences(first, "<span class=\"day\">"), 84u);
   at(second, "<a href=\"#e20130211-1000\">");
-  EXPECT_EQ(occurrences(second, "<li><a href="), 30u);
+  EXPECT_EQ(occurrences(second, "<span class=\"day\">"), 30u);
   at(second, "<article class=\"entry\" id=\"e20130211-1000\">");
 
   const std::string home = page("index.html");
