@@ -151,6 +151,13 @@ std::size_t entryImageCount(const ArchiveEntry& entry) {
   return count;
 }
 
+std::string monthAnchor(const DiaryPage& page) {
+  if (page.undated()) return "undated";
+  char anchor[16];
+  std::snprintf(anchor, sizeof anchor, "m%04d-%02d", page.year, page.month);
+  return anchor;
+}
+
 std::string DiaryPage::title() const {
   std::string title = undated() ? "日付のない日記" : formatJapaneseMonth(year, month);
   if (partCount > 1) title += " (" + std::to_string(part) + "/" + std::to_string(partCount) + ")";

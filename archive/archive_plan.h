@@ -69,6 +69,9 @@ struct ArchivePlan {
 
 ArchivePlan planArchive(const ArchiveDocument& document);
 
+// A month's place in the entry index: "m2012-05", or "undated".
+std::string monthAnchor(const DiaryPage& page);
+
 // An entry's images and its comments'.
 std::size_t entryImageCount(const ArchiveEntry& entry);
 

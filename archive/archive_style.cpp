@@ -59,6 +59,7 @@ h3 .count { margin-left: 0.5em; }
 .month-heading { color: var(--muted); font-weight: bold; margin: 0.75rem 0 0; }
 .month-list { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 0.5rem 0.9rem; margin: 1rem 0; }
 .month-list h2 { font-size: 1rem; margin: 0.25rem 0; }
+.month-list .all { font-size: 0.85rem; font-weight: normal; margin-left: 0.75em; }
 .month-list .entries { margin: 0.25rem 0 0.5rem; padding: 0; list-style: none; columns: 2 20rem; column-gap: 1.5rem; }
 .month-list .entries li { break-inside: avoid; }
 .month-list .parts { list-style: none; padding: 0; margin: 0.25rem 0 0.5rem; display: flex; flex-wrap: wrap; gap: 0.3rem; font-size: 0.85rem; }

@@ -61,9 +61,8 @@ std::string dayRange(const ArchiveContext& context, const DiaryPage& page) {
   return range;
 }
 
-// The way into a month: the days of each of its parts, then its entries, each linked to its
-// place; the first part lists the whole month, a further one its own entries, so that the list
-// does not repeat on every part.
+// The way into a month: each of its parts by the days it covers, then the entries of this part;
+// the entry index lists them all at once.
 void appendMonthList(std::string& out, const ArchiveContext& context, std::size_t pageIndex) {
   const DiaryPage& page = context.plan.diaryPages[pageIndex];
   const std::size_t first = pageIndex - (page.part - 1);
@@ -72,7 +71,8 @@ void appendMonthList(std::string& out, const ArchiveContext& context, std::size_
   for (std::size_t i = first; i < last; ++i) count += context.plan.diaryPages[i].entries.size();
   out += "<nav class=\"month-list\">\n<h2>この月の日記 " + std::to_string(count) + "件";
   if (page.partCount > 1) out += "（" + std::to_string(page.partCount) + "ページ）";
-  out += "</h2>\n";
+  out += "<a class=\"all\" href=\"" + std::string(kEntryIndexFile) + "#" + monthAnchor(page) +
+         "\">日記の一覧で見る</a></h2>\n";
   if (page.partCount > 1) {
     out += "<ol class=\"parts\">";
     for (std::size_t i = first; i < last; ++i) {
@@ -85,19 +85,13 @@ void appendMonthList(std::string& out, const ArchiveContext& context, std::size_
     out += "</ol>\n";
   }
   out += "<ol class=\"entries\">\n";
-  const std::size_t listFrom = page.part == 1 ? first : pageIndex;
-  const std::size_t listTo = page.part == 1 ? last : pageIndex + 1;
-  for (std::size_t i = listFrom; i < listTo; ++i) {
-    const DiaryPage& other = context.plan.diaryPages[i];
-    for (std::size_t index : other.entries) {
-      const ArchiveEntry& entry = context.document.entries[index];
-      out += "<li><a href=\"" + (i == pageIndex ? std::string() : other.fileName) + "#" +
-             context.plan.entryAnchors[index] + "\">";
-      if (auto date = parseLocalDate(entry.createdAt)) {
-        out += "<span class=\"day\">" + formatJapaneseDayTime(*date) + "</span>";
-      }
-      out += entryTitleHtml(entry) + "</a></li>\n";
+  for (std::size_t index : page.entries) {
+    const ArchiveEntry& entry = context.document.entries[index];
+    out += "<li><a href=\"#" + context.plan.entryAnchors[index] + "\">";
+    if (auto date = parseLocalDate(entry.createdAt)) {
+      out += "<span class=\"day\">" + formatJapaneseDayTime(*date) + "</span>";
     }
+    out += entryTitleHtml(entry) + "</a></li>\n";
   }
   out += "</ol>\n</nav>\n";
 }

@@ -37,7 +37,7 @@ std::string renderEntryIndexPage(const ArchiveContext& context) {
   out += "<nav class=\"years\">";
   for (const DiaryPage& page : pages) {
     if (page.part != 1 || (&page != &pages.front() && (&page)[-1].year == page.year)) continue;
-    out += page.undated() ? std::string("<a href=\"#undated\">日付なし</a>")
+    out += page.undated() ? "<a href=\"#" + monthAnchor(page) + "\">日付なし</a>"
                           : "<a href=\"#y" + std::to_string(page.year) + "\">" +
                                 std::to_string(page.year) + "年</a>";
   }
@@ -46,7 +46,7 @@ std::string renderEntryIndexPage(const ArchiveContext& context) {
   for (const DiaryPage& page : pages) {
     if (page.part == 1) {
       if (page.year != shownYear) {
-        out += page.undated() ? std::string("<h2 id=\"undated\">日付のない日記</h2>\n")
+        out += page.undated() ? "<h2 id=\"" + monthAnchor(page) + "\">日付のない日記</h2>\n"
                               : "<h2 id=\"y" + std::to_string(page.year) + "\">" +
                                     std::to_string(page.year) + "年</h2>\n";
         shownYear = page.year;
@@ -54,7 +54,8 @@ std::string renderEntryIndexPage(const ArchiveContext& context) {
       std::size_t count = 0;
       for (int part = 0; part < page.partCount; ++part) count += (&page)[part].entries.size();
       if (!page.undated()) {
-        out += "<h3><a href=\"" + page.fileName + "\">" + std::to_string(page.month) +
+        out += "<h3 id=\"" + monthAnchor(page) + "\"><a href=\"" + page.fileName + "\">" +
+               std::to_string(page.month) +
                "月</a><span class=\"count\">" + std::to_string(count) + "件</span></h3>\n";
       }
       out += "<ol class=\"entry-index\">\n";

@@ -126,34 +126,6 @@ TEST_F(ArchiveInBrowser, MonthNavigationWalksTheMonthsInOrderAndLeadsHome) {
   }
 }
 
-// A month of 84 entries of every length, from a line to a few thousand characters, with photos
-// and comments: a real diary's long month.
-json longMonth(ExportFolder& folder) {
-  json entries = json::array();
-  for (int i = 0; i < 84; ++i) {
-    std::string body;
-    const int lines = std::vector<int>{1, 4, 12, 30, 60, 8, 20}[i % 7];
-    for (int line = 0; line < lines; ++line) {
-      body += "今日は" + std::to_string(i) + "番目の日記で、この行は" + std::to_string(line) +
-              "行目です。&quot;引用&quot;と<b>太字</b>も入れておきます。\r\n";
-      if (line % 5 == 4) body += "Long lines in English wrap differently from Japanese ones.<br />\r\n";
-    }
-    std::vector<std::string> images;
-    for (int k = 0; k < i % 6; ++k) images.push_back("m" + std::to_string(i) + "_" + std::to_string(k) + ".png");
-    folder.addImages(images);
-    json comments = json::array();
-    for (int c = 0; c < i % 4; ++c) {
-      comments.push_back(comment("友人" + std::to_string(c), "2013-03-28T12:00:00.000+09:00",
-                                 "コメントです。<br />\nまたね。"));
-    }
-    char date[40];
-    std::snprintf(date, sizeof date, "2013-03-%02dT%02d:00:00.000+09:00", 28 - i / 3,
-                  20 - i % 3);
-    entries.push_back(entry("日記 " + std::to_string(i), date, body, images, comments));
-  }
-  return entries;
-}
-
 TEST_F(ArchiveInBrowser, AMonthPartIsAFewScreensOfEntries) {
   writeArchive(m_export.writeDocument(document(longMonth(m_export))));
   // Measured in the engine at the desktop width of 1200 px, screens of 900 px.

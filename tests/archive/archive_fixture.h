@@ -70,4 +70,8 @@ struct SampleExport {
 };
 SampleExport sampleExport();
 
+// March 2013 as a long month: 84 entries of every length, from a line to a few thousand
+// characters, with photos (their files added to folder) and comments.
+nlohmann::json longMonth(const ExportFolder& folder);
+
 }  // namespace mirebay::test

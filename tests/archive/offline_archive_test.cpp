@@ -142,15 +142,13 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
   EXPECT_EQ(articles(undated), 2u);
   at(undated, "2013-02-30T10:00:00.000+09:00");
 
-  // Each part links the others by their days; the first lists the whole month, each entry
-  // linked to its place, a further part its own entries.
-  at(first, "<h2>この月の日記 84件（3ページ）</h2>");
+  // Each part links the others by their days and lists its own entries, linked to their places.
+  at(first, "<h2>この月の日記 84件（3ページ）<a class=\"all\" href=\"entries.html#m2013-02\">");
   at(second,
      "<ol class=\"parts\"><li><a href=\"2013-02.html\">1日〜10日</a></li><li "
      "class=\"here\">11日〜20日</li><li><a href=\"2013-02-3.html\">21日〜28日</a></li></ol>");
   at(first, "<li><a href=\"#e20130201-1000\"><span class=\"day\">1日(金) 10:00</span>e1-0</a></li>");
-  at(first, "<a href=\"2013-02-3.html#e20130228-1200\">");
-  EXPECT_EQ(occurrences(first, "<span class=\"day\">"), 84u);
+  EXPECT_EQ(occurrences(first, "<span class=\"day\">"), 30u);
   at(second, "<a href=\"#e20130211-1000\">");
   EXPECT_EQ(occurrences(second, "<span class=\"day\">"), 30u);
   at(second, "<article class=\"entry\" id=\"e20130211-1000\">");
@@ -257,8 +255,10 @@ TEST_F(OfflineArchive, IndexesListEveryEntryAndAlbumOldestFirstUnderYearAndMonth
   writeSample();
   const std::string index = page("entries.html");
   at(index, "<h2 id=\"y2012\">2012年</h2>");
-  EXPECT_LT(at(index, "<h3><a href=\"2012-04.html\">4月</a>"),
-            at(index, "<h3><a href=\"2012-05.html\">5月</a><span class=\"count\">3件</span></h3>"));
+  EXPECT_LT(at(index, "<h3 id=\"m2012-04\"><a href=\"2012-04.html\">4月</a>"),
+            at(index, "<h3 id=\"m2012-05\"><a href=\"2012-05.html\">5月</a><span "
+                      "class=\"count\">3件</span></h3>"));
+  at(page("2012-05.html"), "<a class=\"all\" href=\"entries.html#m2012-05\">");
   at(index,
      "<li><span class=\"day\">3日(木) 14:20</span><a "
      "href=\"2012-05.html#e20120503-1420\">上野で&quot;お花見&quot;</a><span "
@@ -423,6 +423,7 @@ TEST_F(OfflineArchive, HostileTextsCannotBecomeMarkup) {
                                          "h2",
                                          "h2@id",
                                          "h3",
+                                         "h3@id",
                                          "p",
                                          "p@class",
                                          "span",
