@@ -20,6 +20,7 @@ struct ArchiveContext {
 
 std::string renderDiaryPage(const ArchiveContext& context, std::size_t pageIndex);
 std::string renderEntryIndexPage(const ArchiveContext& context);
+std::string renderEntryYearPage(const ArchiveContext& context, std::size_t yearIndex);
 std::string renderAlbumsPage(const ArchiveContext& context);
 std::string renderAlbumPage(const ArchiveContext& context, std::size_t pageIndex);
 std::string renderPhotoPage(const ArchiveContext& context, std::size_t pageIndex);

@@ -117,6 +117,18 @@ void planDiary(ArchivePlan& plan, const ArchiveDocument& document) {
     addDiaryPages(plan, document, key / 100, key % 100, entries);
   }
   addDiaryPages(plan, document, 0, 0, undated);
+
+  for (std::size_t i = 0; i < plan.diaryPages.size(); ++i) {
+    const int year = plan.diaryPages[i].year;
+    if (plan.indexYears.empty() || plan.indexYears.back().year != year) {
+      plan.indexYears.push_back({year,
+                                 year == 0 ? std::string("entries-undated.html")
+                                           : "entries-" + std::to_string(year) + ".html",
+                                 i, i});
+    }
+    plan.indexYears.back().endPage = i + 1;
+    plan.pageYear.push_back(plan.indexYears.size() - 1);
+  }
 }
 
 void planAlbums(ArchivePlan& plan, const ArchiveDocument& document) {
@@ -166,6 +178,10 @@ std::string DiaryPage::title() const {
 
 std::string ArchivePlan::entryHref(std::size_t entry) const {
   return diaryPages[entryPage[entry]].fileName + "#" + entryAnchors[entry];
+}
+
+std::string ArchivePlan::monthIndexHref(std::size_t page) const {
+  return indexYears[pageYear[page]].fileName + "#" + monthAnchor(diaryPages[page]);
 }
 
 std::string ArchivePlan::pictureHref(std::size_t album, std::size_t picture) const {

@@ -47,6 +47,14 @@ struct PhotoPage {
   std::string fileName;
 };
 
+// A year of the entry index: the diary pages of the year (or of the undated entries).
+struct IndexYear {
+  int year = 0;
+  std::string fileName;  // "entries-2012.html", "entries-undated.html"
+  std::size_t firstPage = 0;
+  std::size_t endPage = 0;  // one past its last page in diaryPages
+};
+
 // Diary and albums read the same way, oldest first: a month, its entries, the albums and their
 // photos all follow time forward, so a later export adds at the end and older pages keep their
 // names and parts.
@@ -54,6 +62,9 @@ struct ArchivePlan {
   std::vector<DiaryPage> diaryPages;      // oldest month first
   std::vector<std::string> entryAnchors;  // per entry: "e20120506-2130", stable across builds
   std::vector<std::size_t> entryPage;     // per entry: its page in diaryPages
+  std::vector<IndexYear> indexYears;      // the entry index, a page a year: a page of all ten
+                                          // thousand entries of a long diary opens slowly
+  std::vector<std::size_t> pageYear;      // per diary page: its year in indexYears
 
   std::vector<std::size_t> albumOrder;      // albums oldest first, undated ones last
   std::vector<AlbumPage> albumPages;        // albums in albumOrder, each album's parts in order
@@ -63,13 +74,15 @@ struct ArchivePlan {
 
   // The page and anchor an entry is shown at: "2012-05-2.html#e20120506-2130".
   std::string entryHref(std::size_t entry) const;
+  // A month's place in the entry index: "entries-2012.html#m2012-05".
+  std::string monthIndexHref(std::size_t page) const;
   // The album page that shows a picture, at the picture: "album-20120503-1600.html#photo-2".
   std::string pictureHref(std::size_t album, std::size_t picture) const;
 };
 
 ArchivePlan planArchive(const ArchiveDocument& document);
 
-// A month's place in the entry index: "m2012-05", or "undated".
+// A month's place in its year of the entry index: "m2012-05", or "undated".
 std::string monthAnchor(const DiaryPage& page);
 
 // An entry's images and its comments'.

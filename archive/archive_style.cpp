@@ -48,24 +48,23 @@ h3 { font-size: 1.05rem; margin: 1rem 0 0.5rem; }
 .months a { display: flex; justify-content: space-between; align-items: baseline; background: var(--card); border: 1px solid var(--line); border-radius: 6px; padding: 0.35rem 0.6rem; text-decoration: none; }
 .months .count, .meta .count { color: var(--muted); font-size: 0.8rem; }
 .index-link { font-weight: bold; }
-.years { display: flex; flex-wrap: wrap; gap: 0.25rem 1rem; margin: 0.5rem 0 1rem; }
+h1 .count, h2 .count, h3 .count { color: var(--muted); font-size: 0.8rem; font-weight: normal; margin-left: 0.5em; }
 .entry-index { list-style: none; padding: 0; margin: 0 0 1rem; background: var(--card); border: 1px solid var(--line); border-radius: 8px; }
 .entry-index li { display: grid; grid-template-columns: 7.5em 1fr auto; gap: 0 0.75rem; padding: 0.2rem 0.75rem; border-top: 1px solid var(--line); }
 .entry-index li:first-child { border-top: 0; }
 .entry-index .day, .entry-index .tally, .month-list .day { color: var(--muted); font-size: 0.85rem; }
 .entry-index .tally .category { margin-right: 0.5em; }
 .entry-index .tally .category::before { content: none; }
-h3 .count { margin-left: 0.5em; }
 .month-heading { color: var(--muted); font-weight: bold; margin: 0.75rem 0 0; }
 .month-list { background: var(--card); border: 1px solid var(--line); border-radius: 8px; padding: 0.5rem 0.9rem; margin: 1rem 0; }
 .month-list h2 { font-size: 1rem; margin: 0.25rem 0; }
 .month-list .all { font-size: 0.85rem; font-weight: normal; margin-left: 0.75em; }
 .month-list .entries { margin: 0.25rem 0 0.5rem; padding: 0; list-style: none; columns: 2 20rem; column-gap: 1.5rem; }
 .month-list .entries li { break-inside: avoid; }
-.month-list .parts { list-style: none; padding: 0; margin: 0.25rem 0 0.5rem; display: flex; flex-wrap: wrap; gap: 0.3rem; font-size: 0.85rem; }
-.month-list .parts li { border: 1px solid var(--line); border-radius: 999px; }
-.month-list .parts a, .month-list .parts .here { display: block; padding: 0 0.6em; text-decoration: none; }
-.month-list .parts .here { background: var(--accent); border-color: var(--accent); color: #fff; }
+.years, .month-list .parts { list-style: none; padding: 0; margin: 0.25rem 0 0.5rem; display: flex; flex-wrap: wrap; gap: 0.3rem; font-size: 0.85rem; }
+.years li, .month-list .parts li { border: 1px solid var(--line); border-radius: 999px; }
+.years a, .years .here, .month-list .parts a, .month-list .parts .here { display: block; padding: 0 0.6em; text-decoration: none; }
+.years .here, .month-list .parts .here { background: var(--accent); border-color: var(--accent); color: #fff; }
 .month-list .day { display: inline-block; min-width: 6.5em; margin-right: 0.5em; }
 .missing-list code { background: var(--card); border: 1px solid var(--line); border-radius: 4px; padding: 0 0.3em; }
 

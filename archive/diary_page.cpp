@@ -71,7 +71,7 @@ void appendMonthList(std::string& out, const ArchiveContext& context, std::size_
   for (std::size_t i = first; i < last; ++i) count += context.plan.diaryPages[i].entries.size();
   out += "<nav class=\"month-list\">\n<h2>この月の日記 " + std::to_string(count) + "件";
   if (page.partCount > 1) out += "（" + std::to_string(page.partCount) + "ページ）";
-  out += "<a class=\"all\" href=\"" + std::string(kEntryIndexFile) + "#" + monthAnchor(page) +
+  out += "<a class=\"all\" href=\"" + context.plan.monthIndexHref(pageIndex) +
          "\">日記の一覧で見る</a></h2>\n";
   if (page.partCount > 1) {
     out += "<ol class=\"parts\">";

@@ -42,6 +42,9 @@ void writePages(const fs::path& folder, const ArchiveContext& context) {
     writeFile(folder / context.plan.diaryPages[i].fileName, renderDiaryPage(context, i));
   }
   writeFile(folder / kEntryIndexFile, renderEntryIndexPage(context));
+  for (std::size_t i = 0; i < context.plan.indexYears.size(); ++i) {
+    writeFile(folder / context.plan.indexYears[i].fileName, renderEntryYearPage(context, i));
+  }
   writeFile(folder / kAlbumsFile, renderAlbumsPage(context));
   for (std::size_t i = 0; i < context.plan.albumPages.size(); ++i) {
     writeFile(folder / context.plan.albumPages[i].fileName, renderAlbumPage(context, i));

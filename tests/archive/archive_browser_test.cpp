@@ -49,16 +49,16 @@ TEST_F(ArchiveInBrowser, ShowsEverySubjectAndAlbumTitleAsText) {
           browser().evaluate("document.querySelector('h1').textContent").toString().toStdString());
     }
   });
-  // Home, the entry index, 3 months, albums, 3 album pages and 7 photo pages.
-  EXPECT_EQ(pages.size(), 16u);
+  // Home, the entry index and its year, 3 months, albums, 3 album pages and 7 photo pages.
+  EXPECT_EQ(pages.size(), 17u);
   EXPECT_EQ(subjects, (std::multiset<std::string>{"梅雨入り", "朝ごはん", "連休最後の日",
                                                   "上野で\"お花見\"", "はじめての日記"}));
   const std::multiset<std::string> titles{"未整理の写真", "うちの猫", "お花見"};
   EXPECT_EQ(albumCards, titles);
   EXPECT_EQ(albumHeadings, titles);
 
-  // The entry index shows every title as text, for the browser's own search to find.
-  ASSERT_TRUE(browser().load(m_export.archiveFolder() / "entries.html"));
+  // The year's index shows every title as text, for the browser's own search to find.
+  ASSERT_TRUE(browser().load(m_export.archiveFolder() / "entries-2012.html"));
   const QString index = browser().evaluate("document.body.innerText").toString();
   for (const std::string& subject : subjects) {
     EXPECT_TRUE(index.contains(QString::fromStdString(subject))) << subject;

@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 
 constexpr int kTopHeight = 1600;
 
-// The home page, the entry index, a diary month (the longest, when it is split), the albums
-// page, the first album page and a photo page.
+// The home page, the entry index and its last year, a diary month (the longest, when it is
+// split), the albums page, the first album page and a photo page.
 std::vector<std::string> pagesToGrab(const fs::path& archive) {
-  std::vector<std::string> diary, albums, photos;
+  std::vector<std::string> diary, albums, photos, years;
   for (const auto& file : fs::directory_iterator(archive)) {
     const std::string name = file.path().filename().string();
     if (!name.ends_with(".html")) continue;
@@ -29,12 +29,16 @@ std::vector<std::string> pagesToGrab(const fs::path& archive) {
       albums.push_back(name);
     } else if (name.starts_with("photo-")) {
       photos.push_back(name);
+    } else if (name.starts_with("entries-") && name != "entries-undated.html") {
+      years.push_back(name);
     }
   }
   std::sort(diary.begin(), diary.end());
   std::sort(albums.begin(), albums.end());
   std::sort(photos.begin(), photos.end());
+  std::sort(years.begin(), years.end());
   std::vector<std::string> pages{"index.html", "entries.html"};
+  if (!years.empty()) pages.push_back(years.back());
   if (!diary.empty()) {
     // A part's file is its month's name with "-2" and so on: a month that has one is long.
     auto split = std::find_if(diary.begin(), diary.end(),

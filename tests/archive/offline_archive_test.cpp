@@ -73,7 +73,7 @@ TEST_F(OfflineArchive, WritesEveryPageBesideTheDocument) {
             (std::vector<std::string>{
                 "2012-04.html", "2012-05.html", "2012-06.html", "album-20120503-1600.html",
                 "album-20120520-0905.html", "album-20120601-2359.html", "albums.html",
-                "entries.html", "index.html", "photo-20120503-1600-1.html",
+                "entries-2012.html", "entries.html", "index.html", "photo-20120503-1600-1.html",
                 "photo-20120503-1600-2.html", "photo-20120520-0905-1.html",
                 "photo-20120520-0905-2.html", "photo-20120520-0905-3.html",
                 "photo-20120601-2359-1.html", "photo-20120601-2359-2.html", "style.css"}));
@@ -143,7 +143,8 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
   at(undated, "2013-02-30T10:00:00.000+09:00");
 
   // Each part links the others by their days and lists its own entries, linked to their places.
-  at(first, "<h2>この月の日記 84件（3ページ）<a class=\"all\" href=\"entries.html#m2013-02\">");
+  at(first,
+     "<h2>この月の日記 84件（3ページ）<a class=\"all\" href=\"entries-2013.html#m2013-02\">");
   at(second,
      "<ol class=\"parts\"><li><a href=\"2013-02.html\">1日〜10日</a></li><li "
      "class=\"here\">11日〜20日</li><li><a href=\"2013-02-3.html\">21日〜28日</a></li></ol>");
@@ -253,12 +254,16 @@ TEST_F(OfflineArchive, EntriesKeepTheirPlaceWhenALaterExportAddsToTheDiary) {
 
 TEST_F(OfflineArchive, IndexesListEveryEntryAndAlbumOldestFirstUnderYearAndMonth) {
   writeSample();
-  const std::string index = page("entries.html");
-  at(index, "<h2 id=\"y2012\">2012年</h2>");
-  EXPECT_LT(at(index, "<h3 id=\"m2012-04\"><a href=\"2012-04.html\">4月</a>"),
-            at(index, "<h3 id=\"m2012-05\"><a href=\"2012-05.html\">5月</a><span "
-                      "class=\"count\">3件</span></h3>"));
-  at(page("2012-05.html"), "<a class=\"all\" href=\"entries.html#m2012-05\">");
+  // An overview of the years and months, then a page a year with every entry.
+  at(page("entries.html"),
+     "<h2><a href=\"entries-2012.html\">2012年</a><span class=\"count\">5件</span></h2>\n<ul "
+     "class=\"months\"><li><a href=\"entries-2012.html#m2012-04\">4月<span "
+     "class=\"count\">1件</span></a></li>");
+  const std::string index = page("entries-2012.html");
+  EXPECT_LT(at(index, "<h2 id=\"m2012-04\"><a href=\"2012-04.html\">4月</a>"),
+            at(index, "<h2 id=\"m2012-05\"><a href=\"2012-05.html\">5月</a><span "
+                      "class=\"count\">3件</span></h2>"));
+  at(page("2012-05.html"), "<a class=\"all\" href=\"entries-2012.html#m2012-05\">");
   at(index,
      "<li><span class=\"day\">3日(木) 14:20</span><a "
      "href=\"2012-05.html#e20120503-1420\">上野で&quot;お花見&quot;</a><span "
@@ -445,6 +450,7 @@ TEST_F(OfflineArchive, HostileTextsCannotBecomeMarkup) {
                                          "ol",
                                          "ol@class",
                                          "li",
+                                         "li@class",
                                          "code",
                                          "strong",
                                          "br",
@@ -565,8 +571,8 @@ TEST_F(OfflineArchive, RebuildLeavesNoPageOfTheOldArchive) {
   writeArchive(m_export.writeDocument(
       document(json::array({entry("新しい", "2013-01-02T03:04:00.000+09:00")}))));
   EXPECT_EQ(pageFiles(),
-            (std::vector<std::string>{"2013-01.html", "albums.html", "entries.html", "index.html",
-                                      "style.css"}));
+            (std::vector<std::string>{"2013-01.html", "albums.html", "entries-2013.html",
+                                      "entries.html", "index.html", "style.css"}));
 }
 
 // A link, FIFO or folder under a page's name, in the archive or in the folder it is built in, is
