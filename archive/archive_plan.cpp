@@ -35,7 +35,8 @@ void addDiaryPages(ArchivePlan& plan, const ArchiveDocument& document, int year,
     const std::size_t count = entryImageCount(entry);
     const int entryHeight = estimateEntryHeight(entry);
     DiaryPage* page = plan.diaryPages.size() > firstPage ? &plan.diaryPages.back() : nullptr;
-    if (!page || (count > 0 && images + count > kImagesPerPage) || height + entryHeight > kPageHeight) {
+    if (!page || (count > 0 && images + count > kImagesPerPage) ||
+        height + entryHeight > kPageHeight) {
       if (!page || !page->entries.empty()) {
         plan.diaryPages.push_back({year, month, 0, 0, {}, {}});
         page = &plan.diaryPages.back();
@@ -100,8 +101,8 @@ void planDiary(ArchivePlan& plan, const ArchiveDocument& document) {
   StableKeys keys;
   for (std::size_t i = 0; i < count; ++i) {
     const ArchiveEntry& entry = document.entries[i];
-    plan.entryAnchors[i] = "e" + keys.next(entry.createdAt, entry.createdAt + '\n' +
-                                                                entry.subject + '\n' + entry.body);
+    plan.entryAnchors[i] = "e" + keys.next(entry.createdAt, entry.createdAt + '\n' + entry.subject +
+                                                                '\n' + entry.body);
   }
 
   std::map<int, std::vector<std::size_t>> months;

@@ -66,9 +66,9 @@ struct ArchivePlan {
                                           // thousand entries of a long diary opens slowly
   std::vector<std::size_t> pageYear;      // per diary page: its year in indexYears
 
-  std::vector<std::size_t> albumOrder;      // albums oldest first, undated ones last
-  std::vector<AlbumPage> albumPages;        // albums in albumOrder, each album's parts in order
-  std::vector<std::size_t> albumFirstPage;  // per album, its first page in albumPages
+  std::vector<std::size_t> albumOrder;       // albums oldest first, undated ones last
+  std::vector<AlbumPage> albumPages;         // albums in albumOrder, each album's parts in order
+  std::vector<std::size_t> albumFirstPage;   // per album, its first page in albumPages
   std::vector<std::size_t> albumFirstPhoto;  // per album, its first picture's page in photoPages
   std::vector<PhotoPage> photoPages;         // albums in albumOrder, each album's pictures in order
 

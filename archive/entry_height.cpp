@@ -63,7 +63,8 @@ int galleryHeight(std::size_t images) {
 }  // namespace
 
 int estimateEntryHeight(const ArchiveEntry& entry) {
-  int height = kEntryFrame + textLines(entry.body) * kLineHeight + galleryHeight(entry.images.size());
+  int height =
+      kEntryFrame + textLines(entry.body) * kLineHeight + galleryHeight(entry.images.size());
   if (!entry.comments.empty()) height += kCommentsFrame;
   for (const ArchiveComment& comment : entry.comments) {
     height += kCommentFrame + textLines(comment.body) * kLineHeight +

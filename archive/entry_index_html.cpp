@@ -68,15 +68,17 @@ std::string renderEntryIndexPage(const ArchiveContext& context) {
            "ブラウザーのページ内検索（Ctrl+F）で探せます。</p>\n";
   }
   for (const IndexYear& year : plan.indexYears) {
-    out += "<h2><a href=\"" + year.fileName + "\">" + yearTitle(year) + "</a><span class=\"count\">" +
-           std::to_string(yearCount(plan, year)) + "件</span></h2>\n";
+    out += "<h2><a href=\"" + year.fileName + "\">" + yearTitle(year) +
+           "</a><span class=\"count\">" + std::to_string(yearCount(plan, year)) +
+           "件</span></h2>\n";
     if (year.year == 0) continue;
     out += "<ul class=\"months\">";
     for (std::size_t i = year.firstPage; i < year.endPage; ++i) {
       const DiaryPage& page = plan.diaryPages[i];
       if (page.part != 1) continue;
       out += "<li><a href=\"" + plan.monthIndexHref(i) + "\">" + std::to_string(page.month) +
-             "月<span class=\"count\">" + std::to_string(monthCount(plan, i)) + "件</span></a></li>";
+             "月<span class=\"count\">" + std::to_string(monthCount(plan, i)) +
+             "件</span></a></li>";
     }
     out += "</ul>\n";
   }

@@ -72,8 +72,7 @@ std::string albumTitleHtml(const ArchiveAlbum& album) {
 
 std::string albumMetaHtml(const ArchiveAlbum& album) {
   return "<p class=\"meta\">" + dateHtml(album.createdAt) + "<span class=\"count\">写真 " +
-         std::to_string(album.images.size()) + "枚</span>" + visibilityBadge(album.flag) +
-         "</p>\n";
+         std::to_string(album.images.size()) + "枚</span>" + visibilityBadge(album.flag) + "</p>\n";
 }
 
 std::string visibilityBadge(std::string_view flag) {

@@ -132,14 +132,15 @@ TEST_F(ArchiveInBrowser, AMonthPartIsAFewScreensOfEntries) {
   double total = 0;
   int parts = 0;
   for (int part = 1;; ++part) {
-    const fs::path page = m_export.archiveFolder() /
-                          (part == 1 ? std::string("2013-03.html")
-                                     : "2013-03-" + std::to_string(part) + ".html");
+    const fs::path page =
+        m_export.archiveFolder() /
+        (part == 1 ? std::string("2013-03.html") : "2013-03-" + std::to_string(part) + ".html");
     if (!fs::exists(page)) break;
     ASSERT_TRUE(browser().load(page));
     const double height = browser()
-                              .evaluate("Array.from(document.querySelectorAll('article'))"
-                                        ".reduce((h, a) => h + a.offsetHeight, 0)")
+                              .evaluate(
+                                  "Array.from(document.querySelectorAll('article'))"
+                                  ".reduce((h, a) => h + a.offsetHeight, 0)")
                               .toDouble();
     const int entries = browser().evaluate("document.querySelectorAll('article').length").toInt();
     EXPECT_TRUE(height <= 6 * 900 || entries == 1) << part << ": " << height << " px";

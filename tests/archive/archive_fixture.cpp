@@ -247,10 +247,12 @@ json longMonth(const ExportFolder& folder) {
     for (int line = 0; line < lines; ++line) {
       body += "今日は" + std::to_string(i) + "番目の日記で、この行は" + std::to_string(line) +
               "行目です。&quot;引用&quot;と<b>太字</b>も入れておきます。\r\n";
-      if (line % 5 == 4) body += "Long lines in English wrap differently from Japanese ones.<br />\r\n";
+      if (line % 5 == 4)
+        body += "Long lines in English wrap differently from Japanese ones.<br />\r\n";
     }
     std::vector<std::string> images;
-    for (int k = 0; k < i % 6; ++k) images.push_back("m" + std::to_string(i) + "_" + std::to_string(k) + ".png");
+    for (int k = 0; k < i % 6; ++k)
+      images.push_back("m" + std::to_string(i) + "_" + std::to_string(k) + ".png");
     folder.addImages(images);
     json comments = json::array();
     for (int c = 0; c < i % 4; ++c) {
@@ -258,8 +260,7 @@ json longMonth(const ExportFolder& folder) {
                                  "コメントです。<br />\nまたね。"));
     }
     char date[40];
-    std::snprintf(date, sizeof date, "2013-03-%02dT%02d:00:00.000+09:00", 28 - i / 3,
-                  20 - i % 3);
+    std::snprintf(date, sizeof date, "2013-03-%02dT%02d:00:00.000+09:00", 28 - i / 3, 20 - i % 3);
     entries.push_back(entry("日記 " + std::to_string(i), date, body, images, comments));
   }
   return entries;

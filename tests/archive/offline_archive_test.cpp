@@ -148,7 +148,8 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
   at(second,
      "<ol class=\"parts\"><li><a href=\"2013-02.html\">1日〜10日</a></li><li "
      "class=\"here\">11日〜20日</li><li><a href=\"2013-02-3.html\">21日〜28日</a></li></ol>");
-  at(first, "<li><a href=\"#e20130201-1000\"><span class=\"day\">1日(金) 10:00</span>e1-0</a></li>");
+  at(first,
+     "<li><a href=\"#e20130201-1000\"><span class=\"day\">1日(金) 10:00</span>e1-0</a></li>");
   EXPECT_EQ(occurrences(first, "<span class=\"day\">"), 30u);
   at(second, "<a href=\"#e20130211-1000\">");
   EXPECT_EQ(occurrences(second, "<span class=\"day\">"), 30u);
@@ -162,10 +163,10 @@ TEST_F(OfflineArchive, LongMonthIsSplitAndUndatedEntriesGetTheirOwnPage) {
 TEST_F(OfflineArchive, AnEntryTallerThanAFewScreensStandsAlone) {
   std::string lines;
   for (int i = 0; i < 200; ++i) lines += "とても長い日記の一行です。<br />\r\n";
-  writeArchive(m_export.writeDocument(document(json::array(
-      {entry("後", "2015-03-03T10:00:00.000+09:00", "短い"),
-       entry("長い", "2015-03-02T10:00:00.000+09:00", lines),
-       entry("前", "2015-03-01T10:00:00.000+09:00", "短い")}))));
+  writeArchive(m_export.writeDocument(
+      document(json::array({entry("後", "2015-03-03T10:00:00.000+09:00", "短い"),
+                            entry("長い", "2015-03-02T10:00:00.000+09:00", lines),
+                            entry("前", "2015-03-01T10:00:00.000+09:00", "短い")}))));
   const std::string parts[] = {page("2015-03.html"), page("2015-03-2.html"),
                                page("2015-03-3.html")};
   for (const auto& [part, subject] :
@@ -179,15 +180,15 @@ TEST_F(OfflineArchive, PagesAreBoundedByTheirImagesAndLongAlbumsSplitIntoParts) 
   // From file:// most browsers load every image of a page at once, lazy or not.
   json pictures = json::array();
   for (const std::string& name : names("p", 130)) pictures.push_back(picture(name));
-  writeArchive(m_export.writeDocument(
-      document(json::array({entry("a", "2014-01-01T10:00:00.000+09:00", "", names("a", 40),
-                                  json::array({comment("c", "", "", names("c", 20))})),
-                            entry("b", "2014-01-02T10:00:00.000+09:00", "", names("b", 60)),
-                            entry("c", "2014-01-03T10:00:00.000+09:00", "", names("big", 150)),
-                            entry("d", "2014-01-04T10:00:00.000+09:00")}),
-               json::array({album("空", "2014-01-06T10:00:00.000+09:00", "", json::array()),
-                            album("長いアルバム", "2014-01-05T10:00:00.000+09:00", "", pictures,
-                                  "説明")}))));
+  writeArchive(m_export.writeDocument(document(
+      json::array({entry("a", "2014-01-01T10:00:00.000+09:00", "", names("a", 40),
+                         json::array({comment("c", "", "", names("c", 20))})),
+                   entry("b", "2014-01-02T10:00:00.000+09:00", "", names("b", 60)),
+                   entry("c", "2014-01-03T10:00:00.000+09:00", "", names("big", 150)),
+                   entry("d", "2014-01-04T10:00:00.000+09:00")}),
+      json::array(
+          {album("空", "2014-01-06T10:00:00.000+09:00", "", json::array()),
+           album("長いアルバム", "2014-01-05T10:00:00.000+09:00", "", pictures, "説明")}))));
 
   const std::string first = page("2014-01.html"), second = page("2014-01-2.html"),
                     third = page("2014-01-3.html");
@@ -227,11 +228,10 @@ std::set<std::string> anchorsOf(const std::vector<std::string>& files,
 
 TEST_F(OfflineArchive, EntriesKeepTheirPlaceWhenALaterExportAddsToTheDiary) {
   // Two entries of one minute, and two without a date, in the site's newest-first order.
-  json entries = json::array(
-      {entry("同じ分の二つめ", "2012-05-06T21:30:00.000+09:00"),
-       entry("同じ分の一つめ", "2012-05-06T21:30:00.000+09:00"),
-       entry("四月", "2012-04-29T10:05:00.000+09:00"), entry("日付なしA", "", "本文A"),
-       entry("日付なしB", "", "本文B")});
+  json entries = json::array({entry("同じ分の二つめ", "2012-05-06T21:30:00.000+09:00"),
+                              entry("同じ分の一つめ", "2012-05-06T21:30:00.000+09:00"),
+                              entry("四月", "2012-04-29T10:05:00.000+09:00"),
+                              entry("日付なしA", "", "本文A"), entry("日付なしB", "", "本文B")});
   writeArchive(m_export.writeDocument(document(entries)));
   const std::set<std::string> before = anchorsOf(pageFiles(), [&](auto& f) { return page(f); });
   EXPECT_EQ(before.size(), 5u);
@@ -261,16 +261,17 @@ TEST_F(OfflineArchive, IndexesListEveryEntryAndAlbumOldestFirstUnderYearAndMonth
      "class=\"count\">1件</span></a></li>");
   const std::string index = page("entries-2012.html");
   EXPECT_LT(at(index, "<h2 id=\"m2012-04\"><a href=\"2012-04.html\">4月</a>"),
-            at(index, "<h2 id=\"m2012-05\"><a href=\"2012-05.html\">5月</a><span "
-                      "class=\"count\">3件</span></h2>"));
+            at(index,
+               "<h2 id=\"m2012-05\"><a href=\"2012-05.html\">5月</a><span "
+               "class=\"count\">3件</span></h2>"));
   at(page("2012-05.html"), "<a class=\"all\" href=\"entries-2012.html#m2012-05\">");
   at(index,
      "<li><span class=\"day\">3日(木) 14:20</span><a "
      "href=\"2012-05.html#e20120503-1420\">上野で&quot;お花見&quot;</a><span "
      "class=\"tally\"><span class=\"category\">おでかけ</span>コメント2 写真3</span></li>");
   std::size_t last = 0;
-  for (const char* subject : {"はじめての日記", "上野で&quot;お花見", "連休最後の日", "朝ごはん",
-                              "梅雨入り"}) {
+  for (const char* subject :
+       {"はじめての日記", "上野で&quot;お花見", "連休最後の日", "朝ごはん", "梅雨入り"}) {
     const std::size_t pos = at(index, std::string("\">") + subject);
     EXPECT_LT(last, pos) << subject;
     last = pos;
@@ -309,9 +310,8 @@ TEST_F(OfflineArchive, EveryAlbumPictureHasAPageBackToItsAlbumAndOnToItsNeighbou
   json pictures = json::array();
   for (const std::string& name : names("p", 70)) pictures.push_back(picture(name));
   m_export.addImages(names("p", 70));
-  writeArchive(m_export.writeDocument(
-      document(json::array(), json::array({album("長い", "2014-01-05T10:00:00.000+09:00", "",
-                                                 pictures)}))));
+  writeArchive(m_export.writeDocument(document(
+      json::array(), json::array({album("長い", "2014-01-05T10:00:00.000+09:00", "", pictures)}))));
   at(page("photo-20140105-1000-61.html"),
      "<a class=\"up\" href=\"album-20140105-1000-2.html#photo-61\">");
   at(page("album-20140105-1000-2.html"), "<figure class=\"picture\" id=\"photo-61\">");
