@@ -55,9 +55,9 @@ struct IndexYear {
   std::size_t endPage = 0;  // one past its last page in diaryPages
 };
 
-// Diary and albums read the same way, oldest first: a month, its entries, the albums and their
-// photos all follow time forward, so a later export adds at the end and older pages keep their
-// names and parts.
+// Diary and albums read the same way, oldest first: the months, their entries and the albums
+// follow time forward, so a later export adds at the end and older pages keep their names and
+// parts.
 struct ArchivePlan {
   std::vector<DiaryPage> diaryPages;      // oldest month first
   std::vector<std::string> entryAnchors;  // per entry: "e20120506-2130", stable across builds
