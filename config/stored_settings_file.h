@@ -7,13 +7,13 @@
 namespace mirebay {
 
 // The settings file in the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config):
-// mirebay-exporter/mirebay-exporter.conf, an INI file both programs read the same way.
+// mirebay-exporter/mirebay-exporter.ini, an INI file both programs read the same way.
 QString storedSettingsPath();
 
 // The stored values; an absent file or key reads as empty (not stored).
 StoredSettings readStoredSettings();
-// Writes every value; an empty or unset one removes its key. Throws ExportError naming the file when
-// it cannot be written.
+// Writes every value; an empty or unset one removes its key. Throws ExportError naming the file
+// when it cannot be written.
 void writeStoredSettings(const StoredSettings& settings);
 
 // The program's settings: environment over the stored file over the built-in defaults.

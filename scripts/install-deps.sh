@@ -9,7 +9,7 @@ packages=(
   fonts-noto-cjk
   nlohmann-json3-dev
   libgtest-dev libcpp-httplib-dev xvfb xauth
-  curl
+  curl lintian
   dpkg-dev desktop-file-utils file
 )
 

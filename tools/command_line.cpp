@@ -24,6 +24,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       line.help = true;
     } else if (argument == "--version") {
       line.version = true;
+    } else if (argument == "--no-retry") {
+      line.noRetry = true;
     } else if (auto value = optionValue(arguments, i, "--output-dir")) {
       if (value->empty()) throw UsageError("option --output-dir needs a folder");
       line.outputDir = *value;

@@ -17,6 +17,8 @@ struct CommandLine {
   std::optional<std::filesystem::path> archive;
   // Go on from the export document of a run that did not finish.
   std::optional<std::filesystem::path> resume;
+  // No automatic resume after a failure that may pass.
+  bool noRetry = false;
 };
 
 // A command line that cannot be understood; the message says why.

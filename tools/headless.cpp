@@ -1,27 +1,28 @@
 // Runs one export without the window: the cookie string comes on standard input (never on the
 // command line, where other users could read it).
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
-#include <stop_token>
 #include <string>
-#include <thread>
 
 #include "archive/archive_command.h"
 #include "archive/offline_archive.h"
 #include "command_line.h"
+#include "hidden_typing.h"
 #include "io/output_folder.h"
 #include "io/settings.h"
 #include "model/export_error.h"
 #include "model/session_cookies.h"
+#include "resume_command.h"
+#include "resume_countdown.h"
 #include "run/export_run.h"
+#include "run/retry_policy.h"
 #include "run/reuse_status.h"
 #include "status_line.h"
+#include "stop_on_signals.h"
 #include "stored_settings_file.h"
 #include "version.h"
 
@@ -30,47 +31,13 @@ namespace {
 
 constexpr const char* kProgram = "mirebay-headless";
 
-// SIGINT and SIGTERM stop the run cleanly: they are blocked in every thread and taken by one
-// that asks the run to stop, so the document is closed well-formed before the program ends.
-class StopOnSignals {
- public:
-  StopOnSignals() {
-    sigemptyset(&m_signals);
-    sigaddset(&m_signals, SIGINT);
-    sigaddset(&m_signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-    std::thread([this] {
-      int signal = 0;
-      if (sigwait(&m_signals, &signal) != 0) return;
-      m_signal = signal;
-      // Before the run there is nothing to close: end at once (standard input may be a
-      // terminal that never ends).
-      if (!m_running) {
-        static const char message[] = "error: stopped before the export started\n";
-        [[maybe_unused]] auto written = ::write(STDERR_FILENO, message, sizeof message - 1);
-        ::_exit(128 + signal);
-      }
-      m_source.request_stop();
-    }).detach();
-  }
-
-  void runStarts() { m_running = true; }
-
-  std::stop_token token() const { return m_source.get_token(); }
-  int signal() const { return m_signal; }
-
- private:
-  sigset_t m_signals;
-  std::stop_source m_source;
-  std::atomic<int> m_signal{0};
-  std::atomic<bool> m_running{false};
-};
-
+// On a terminal the pasted cookie string is not echoed: it is a password in all but name.
 std::string readCookieString() {
+  const HiddenTyping hidden;
   if (isatty(STDIN_FILENO))
     std::cerr << kProgram
               << ": paste the session's cookie string (document.cookie of a signed-in page), "
-                 "then press Ctrl-D\n";
+                 "then press Enter and Ctrl-D; what you paste is not shown\n";
   return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
 }
 
@@ -83,68 +50,134 @@ std::string counts(const ExportSummary& summary) {
 
 // The offline archive beside a document the run wrote, complete or not. A failure here leaves
 // the export as it is and is only reported.
-void writeArchiveOf(const ExportSummary& summary, std::ostream& out) {
-  if (summary.document.empty()) return;
+void writeArchiveOf(const std::filesystem::path& document, std::ostream& out) {
+  if (document.empty()) return;
   try {
-    const ArchiveResult archive = writeArchive(summary.document);
+    const ArchiveResult archive = writeArchive(document);
     out << "archive: " << archive.indexPage.string() << '\n';
   } catch (const std::exception& error) {
     std::cerr << kProgram << ": warning: no offline archive: " << error.what() << '\n';
   }
 }
 
+// Where a run writes: --output-dir, else beside the document it resumes from, else the
+// environment or the settings file, else the default folder.
+std::filesystem::path outputFolderFor(const CommandLine& line, const Settings& settings) {
+  if (line.outputDir) return *line.outputDir;
+  if (line.resume) return std::filesystem::absolute(*line.resume).parent_path();
+  std::optional<std::filesystem::path> given;
+  if (!settings.outputDir.empty()) given = settings.outputDir;
+  return chooseOutputFolder(given);
+}
+
+// The waits before the automatic resumes; tests shorten them through an environment variable
+// that only they set.
+std::optional<std::chrono::seconds> waitBeforeResume(int attempt) {
+  const std::optional<std::chrono::seconds> wait = retryWait(attempt);
+  const char* forTests = std::getenv("MIREBAY_TEST_RETRY_WAIT_SECONDS");
+  if (!wait || !forTests || !*forTests) return wait;
+  return std::chrono::seconds(std::atoi(forTests));
+}
+
+// After a failure: what stayed on disk and the command that goes on from there.
+void tellWhatIsLeft(const ExportSummary& summary, const std::filesystem::path& resumeFrom,
+                    const ResumeCommandParts& command) {
+  if (!summary.document.empty())
+    std::cerr << kProgram << ": kept " << summary.document.string() << " and "
+              << summary.imageFolder.string() << " (" << counts(summary) << ")\n";
+  if (!resumeFrom.empty())
+    std::cerr << kProgram << ": to go on from there: " << resumeCommand(command, resumeFrom)
+              << '\n';
+}
+
 int exportFromStandardInput(const CommandLine& line) {
   StopOnSignals stopper;
-  ExportSummary summary;
+  RunSettings run;
+  ResumeCommandParts command;
+  bool autoResume = false;
+  std::vector<std::string> cookies;
   try {
-    const Settings settings = loadProgramSettings();  // a malformed setting is refused before anything
-    std::optional<std::filesystem::path> given = line.outputDir;
-    if (!given && !settings.outputDir.empty()) given = settings.outputDir;
-    RunSettings run{settings.snsBaseUrl, chooseOutputFolder(given)};
+    const Settings settings =
+        loadProgramSettings();  // a malformed setting is refused before anything
+    checkSiteIsSet(settings);
+    run.snsBaseUrl = settings.snsBaseUrl;
+    run.outputFolder = outputFolderFor(line, settings);
+    // An unusable folder is told before the cookie string is asked for.
     checkOutputFolder(run.outputFolder);
     applyLimits(settings, run);
     run.userAgent = settings.userAgent.empty() ? std::string(kProgram) + "/" + MIREBAY_VERSION
                                                : settings.userAgent;
     run.stop = stopper.token();
-    run.summary = &summary;
-    StatusLines statusLines;
-    run.onStatus = [&statusLines](const RunStatus& status) {
-      if (auto text = statusLines.take(status, std::chrono::steady_clock::now()))
-        std::cerr << *text << '\n';
-    };
-    if (line.resume) run.resumeFrom = *line.resume;
+    autoResume = settings.autoResume && !line.noRetry;
+    command.program = executablePath();
+    command.outputFolder = std::filesystem::absolute(run.outputFolder);
+    command.cookieFile = standardInputFile();
+    if (std::getenv("MIREBAY_SNS_BASE_URL")) command.baseUrlVariable = settings.snsBaseUrl;
 
-    const std::vector<std::string> cookies = filterSessionCookies(readCookieString());
+    cookies = filterSessionCookies(readCookieString());
     if (cookies.size() != 3)
       std::cerr << kProgram << ": warning: " << cookies.size()
                 << " session cookies found on standard input, expected 3 (authchallenge, "
                    "PHPSESSID, snsip)\n";
-    bool complete = false;
-    stopper.runStarts();
-    runExport(
-        run, cookies,
-        [](std::int32_t position, std::int32_t maximum) {
-          std::cerr << "progress " << position << '/' << maximum << '\n';
-        },
-        [&complete] { complete = true; });
-    if (!complete) throw ExportError("the run ended without completing");
-    std::cout << "document: " << summary.document.string() << '\n'
-              << "images: " << summary.imageFolder.string() << '\n'
-              << "exported: " << counts(summary) << '\n';
-    if (line.resume) std::cout << describeReuse(summary) << '\n';
-    writeArchiveOf(summary, std::cout);
-    return 0;
   } catch (const std::exception& error) {
     std::cerr << "error: " << error.what() << '\n';
-    if (!summary.document.empty()) {
-      std::cerr << kProgram << ": kept " << summary.document.string() << " and "
-                << summary.imageFolder.string() << " (" << counts(summary) << ")\n";
-      std::cerr << kProgram << ": to go on from there: " << kProgram << " --resume "
-                << summary.document.string() << '\n';
-    }
-    writeArchiveOf(summary, std::cerr);
-    if (const int signal = stopper.signal()) return 128 + signal;
     return 1;
+  }
+
+  StatusLines statusLines;
+  run.onStatus = [&statusLines](const RunStatus& status) {
+    if (auto text = statusLines.take(status, std::chrono::steady_clock::now()))
+      std::cerr << *text << '\n';
+  };
+  if (line.resume) run.resumeFrom = *line.resume;
+  // The newest document this program wrote; the archive of a failed export is made of it.
+  std::filesystem::path lastDocument;
+  stopper.runStarts();
+  // A failure that may pass is followed by a resumed run of the document it left, after a wait.
+  for (int attempt = 1;; ++attempt) {
+    ExportSummary summary;
+    run.summary = &summary;
+    try {
+      bool complete = false;
+      runExport(
+          run, cookies,
+          [](std::int32_t position, std::int32_t maximum) {
+            std::cerr << "progress " << position << '/' << maximum << '\n';
+          },
+          [&complete] { complete = true; });
+      if (!complete) throw ExportError("the run ended without completing");
+      std::cout << "document: " << summary.document.string() << '\n'
+                << "images: " << summary.imageFolder.string() << '\n'
+                << "exported: " << counts(summary) << '\n';
+      if (!run.resumeFrom.empty()) std::cout << describeReuse(summary) << '\n';
+      for (const std::filesystem::path& removed : summary.removedRuns)
+        std::cout << "removed the unfinished export it completes: " << removed.string() << '\n';
+      writeArchiveOf(summary.document, std::cout);
+      return 0;
+    } catch (const std::exception& error) {
+      std::cerr << "error: " << error.what() << '\n';
+      const auto* exportError = dynamic_cast<const ExportError*>(&error);
+      // A run that failed before creating its document leaves the one it resumed from.
+      if (!summary.document.empty()) {
+        if (!run.resumeFrom.empty()) run.earlierRuns.push_back(run.resumeFrom);
+        run.resumeFrom = lastDocument = summary.document;
+      }
+      const std::optional<std::chrono::seconds> wait = waitBeforeResume(attempt);
+      if (autoResume && wait && exportError && isPassingFailure(exportError->kind()) &&
+          !stopper.signal()) {
+        std::cerr << kProgram
+                  << ": the cause may pass (no connection, no answer in time or a busy server): "
+                     "the export goes on from where it stopped after a wait; Ctrl-C ends it\n";
+        if (waitToResume(*wait, attempt, kMaxAutomaticResumes, stopper.token(), std::cerr,
+                         isatty(STDERR_FILENO)))
+          continue;
+        std::cerr << "error: stopped while waiting to resume\n";
+      }
+      tellWhatIsLeft(summary, run.resumeFrom, command);
+      writeArchiveOf(lastDocument, std::cerr);
+      if (const int signal = stopper.signal()) return 128 + signal;
+      return 1;
+    }
   }
 }
 

@@ -33,13 +33,6 @@ std::string twoDigits(int value) {
   return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
-std::string elapsedText(std::chrono::milliseconds elapsed) {
-  const TimeParts time = splitElapsed(elapsed);
-  if (time.hours > 0) return std::to_string(time.hours) + 'h' + twoDigits(time.minutes) + 'm';
-  if (time.minutes > 0) return std::to_string(time.minutes) + 'm' + twoDigits(time.seconds) + 's';
-  return std::to_string(time.seconds) + 's';
-}
-
 std::string timeLeftText(const RunStatus& status) {
   if (!status.timeLeft) return "estimating time left";
   const TimeParts time = roundTimeLeft(*status.timeLeft);
@@ -59,11 +52,18 @@ std::string timeLeftText(const RunStatus& status) {
 
 }  // namespace
 
+std::string durationText(std::chrono::milliseconds elapsed) {
+  const TimeParts time = splitElapsed(elapsed);
+  if (time.hours > 0) return std::to_string(time.hours) + 'h' + twoDigits(time.minutes) + 'm';
+  if (time.minutes > 0) return std::to_string(time.minutes) + 'm' + twoDigits(time.seconds) + 's';
+  return std::to_string(time.seconds) + 's';
+}
+
 std::string statusLine(const RunStatus& status) {
   const std::string reused =
       status.reused > 0 ? " (reused " + std::to_string(status.reused) + ")" : std::string();
   return "status " + itemsText(status) + reused + ", " + std::to_string(status.requests) +
-         (status.requests == 1 ? " request, " : " requests, ") + elapsedText(status.elapsed) +
+         (status.requests == 1 ? " request, " : " requests, ") + durationText(status.elapsed) +
          " elapsed, " + timeLeftText(status);
 }
 

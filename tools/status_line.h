@@ -12,6 +12,9 @@ namespace mirebay {
 // "status diary entries 120/340, 412 requests, 3m25s elapsed, about 25m left".
 std::string statusLine(const RunStatus& status);
 
+// A duration as "45s", "3m25s" or "1h05m".
+std::string durationText(std::chrono::milliseconds duration);
+
 // Chooses the statuses worth a line: one per change of phase or item, and within a phase at most
 // one per interval (a later status then tells the latest item).
 class StatusLines {

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -44,7 +46,32 @@ int creationError(const std::filesystem::path& folder) {
   return 0;
 }
 
+// Trees that hold installed programs and the system's own files; a program inside one is
+// installed, whoever runs it.
+constexpr std::array kSystemTrees{"/usr", "/bin",  "/sbin", "/lib",  "/lib32", "/lib64", "/libx32",
+                                  "/opt", "/snap", "/etc",  "/boot", "/nix",   "/app"};
+
+bool liesIn(const std::filesystem::path& path, const std::filesystem::path& tree) {
+  auto part = path.begin();
+  for (const auto& treePart : tree) {
+    if (part == path.end() || *part != treePart) return false;
+    ++part;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool isSystemFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  const std::filesystem::path real = std::filesystem::weakly_canonical(folder, error);
+  const std::filesystem::path& path = error ? folder : real;
+  for (const char* tree : kSystemTrees)
+    if (liesIn(path, tree)) return true;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return true;
+  return status.st_uid != ::geteuid();
+}
 
 bool isWritableFolder(const std::filesystem::path& folder) {
   return creationError(folder) == 0;
@@ -64,11 +91,11 @@ void checkOutputFolder(const std::filesystem::path& folder) {
 std::filesystem::path chooseOutputFolder(const std::optional<std::filesystem::path>& given) {
   if (given) return *given;
   const std::filesystem::path own = executableFolder();
-  if (isWritableFolder(own)) return own;
+  if (!isSystemFolder(own) && isWritableFolder(own)) return own;
   const char* home = std::getenv("HOME");
   if (!home || !*home)
     throw ExportError("the program's folder " + own.string() +
-                      " cannot be written and HOME is not set: set MIREBAY_OUTPUT_DIR");
+                      " is not one to write into and HOME is not set: set MIREBAY_OUTPUT_DIR");
   const std::filesystem::path folder = documentsFolder(home) / "Mirebay Exporter";
   std::error_code error;
   std::filesystem::create_directories(folder, error);

@@ -5,11 +5,16 @@
 
 namespace mirebay {
 
-// Where a run writes: the given folder (option or MIREBAY_OUTPUT_DIR) as it is; else the
-// program's own folder when it can be written, else (an installed program) the user's documents
-// folder ($XDG_DOCUMENTS_DIR, the user-dirs.dirs entry, else $HOME) with a "Mirebay Exporter"
-// subfolder, created when needed.
+// Where a run writes: the given folder (option, environment or settings file) as it is; else the
+// program's own folder when it is the user's and can be written (a build tree), else (an
+// installed program) the user's documents folder ($XDG_DOCUMENTS_DIR, the user-dirs.dirs entry,
+// else $HOME) with a "Mirebay Exporter" subfolder, created when needed.
 std::filesystem::path chooseOutputFolder(const std::optional<std::filesystem::path>& given);
+
+// Whether folder belongs to the system rather than to the user running the program: it lies in
+// one of the system's trees (/usr, /bin, /opt, /snap, ...) or the effective user does not own it.
+// Root owns the system's folders, so ownership alone would let root write into /usr/bin.
+bool isSystemFolder(const std::filesystem::path& folder);
 
 // Whether a file can be created in folder (tried with a temporary file, so a read-only mount
 // counts even for root).

@@ -102,7 +102,8 @@ Settings loadSettings(const StoredSettings& stored) {
                       storedOr(stored.snsBaseUrl, MIREBAY_DEFAULT_SNS_BASE_URL)),
       fromEnvironment("MIREBAY_PORTAL_URL", storedOr(stored.portalUrl, MIREBAY_DEFAULT_PORTAL_URL)),
       outputDir, optionalFromEnvironment("MIREBAY_USER_AGENT")};
-  checkSnsBaseUrl(settings.snsBaseUrl);
+  // Unset everywhere is allowed here (the window then asks for it); a run refuses it.
+  if (!settings.snsBaseUrl.empty()) checkSnsBaseUrl(settings.snsBaseUrl);
   settings.maxPageBytes =
       mebibytesFromEnvironment("MIREBAY_MAX_PAGE_MIB", settings.maxPageBytes, 1);
   settings.maxImageBytes =
@@ -119,6 +120,13 @@ Settings loadSettings(const StoredSettings& stored) {
   return settings;
 }
 
+void checkSiteIsSet(const Settings& settings) {
+  if (settings.snsBaseUrl.empty())
+    throw ExportError(
+        "no SNS site is set: enter its base URL in the window's settings (the 設定… button of "
+        "mirebay-exporter), or set MIREBAY_SNS_BASE_URL");
+}
+
 std::string urlHost(const std::string& url) {
   std::size_t start = url.find("://");
   start = start == std::string::npos ? 0 : start + 3;
@@ -128,11 +136,15 @@ std::string urlHost(const std::string& url) {
   return authority.substr(0, authority.find(':'));
 }
 
-std::filesystem::path executableFolder() {
+std::filesystem::path executablePath() {
   std::error_code error;
   std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
   if (error) throw ExportError("cannot find the program's own folder: " + error.message());
-  return exe.parent_path();
+  return exe;
+}
+
+std::filesystem::path executableFolder() {
+  return executablePath().parent_path();
 }
 
 }  // namespace mirebay

@@ -46,12 +46,15 @@ constexpr std::size_t kMaxBaseUrlLength = 2048;
 // defaults; an empty variable is refused, not taken for unset. MIREBAY_OUTPUT_DIR likewise wins
 // over the stored output folder. Throws ExportError naming the variable when the base URL is
 // not scheme://host[:port]/segment/ (http or https) or longer than kMaxBaseUrlLength, or a limit
-// is not a whole number of MiB.
+// is not a whole number of MiB. A base URL set nowhere stays empty.
 Settings loadSettings(const StoredSettings& stored = {});
 void checkSnsBaseUrl(const std::string& url);
+// Throws ExportError telling where to set the site when settings holds none.
+void checkSiteIsSet(const Settings& settings);
 // The host of a URL, without user info and port.
 std::string urlHost(const std::string& url);
-// The folder of the running executable (symlinks resolved).
+// The running executable and its folder (symlinks resolved).
+std::filesystem::path executablePath();
 std::filesystem::path executableFolder();
 
 }  // namespace mirebay

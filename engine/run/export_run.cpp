@@ -16,6 +16,7 @@
 #include "run/diary_listing.h"
 #include "run/entries_phase.h"
 #include "run/image_download.h"
+#include "run/replaced_runs.h"
 #include "text/utf8.h"
 
 namespace mirebay {
@@ -199,6 +200,12 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
     downloadImages(run, albumImageUrls);
     run.finishOutputs();
     summary = run.summary();
+  }
+  if (!settings.resumeFrom.empty()) {
+    std::vector<std::filesystem::path> replaced = settings.earlierRuns;
+    replaced.push_back(settings.resumeFrom);
+    summary.removedRuns = removeReplacedRuns(settings.outputFolder, replaced);
+    if (settings.summary) settings.summary->removedRuns = summary.removedRuns;
   }
   if (complete) complete();
   return summary;

@@ -39,6 +39,9 @@ struct ExportSummary {
   int reusedEntries = 0;
   int reusedAlbums = 0;
   int reusedImages = 0;
+
+  // A complete resumed run: the unfinished exports it replaced and removed (their documents).
+  std::vector<std::filesystem::path> removedRuns{};
 };
 
 // What one run needs from outside; tests point it at a loopback site and a temporary folder.
@@ -67,6 +70,10 @@ struct RunSettings {
   // and everything else are read as in a fresh run. A resumed run that fails before creating
   // its own document leaves this one the one to resume from.
   std::filesystem::path resumeFrom{};
+  // The documents of the runs before resumeFrom in the same chain of resumes, when the caller
+  // knows them. Once the run is complete, these and resumeFrom are removed when unfinished (see
+  // removeReplacedRuns).
+  std::vector<std::filesystem::path> earlierRuns{};
 };
 
 // Copies the limits of the program's settings (read from the environment) into run.

@@ -10,7 +10,7 @@ bool isPassingFailure(FailureKind kind) {
 
 std::optional<std::chrono::seconds> retryWait(int attempt) {
   using namespace std::chrono_literals;
-  constexpr std::array<std::chrono::seconds, 3> kWaits{30s, 120s, 300s};
+  constexpr std::array<std::chrono::seconds, kMaxAutomaticResumes> kWaits{30s, 120s, 300s};
   if (attempt < 1 || attempt > static_cast<int>(kWaits.size())) return std::nullopt;
   return kWaits[static_cast<std::size_t>(attempt - 1)];
 }

@@ -12,6 +12,9 @@ namespace mirebay {
 // page without a field never passes.
 bool isPassingFailure(FailureKind kind);
 
+// How many times a failed run is resumed by itself at most.
+constexpr int kMaxAutomaticResumes = 3;
+
 // The wait before the given automatic resume (1 for the first): 30 s, 2 min, 5 min; none after
 // the third.
 std::optional<std::chrono::seconds> retryWait(int attempt);

@@ -2,8 +2,12 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "io/output_folder.h"
@@ -30,8 +34,8 @@ Result runHeadless(const std::filesystem::path& folder, const std::string& baseU
   std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, runner,
                              std::filesystem::copy_options::overwrite_existing);
   writeFileBytes(folder / "cookies.txt", cookieString);
-  const std::string command = "cd '" + folder.string() +
-                              "' && TZ=Asia/Tokyo MIREBAY_SNS_BASE_URL='" + baseUrl + "' " +
+  const std::string site = baseUrl.empty() ? "" : "MIREBAY_SNS_BASE_URL='" + baseUrl + "' ";
+  const std::string command = "cd '" + folder.string() + "' && TZ=Asia/Tokyo " + site +
                               environment + " ./mirebay-headless " + arguments +
                               " < cookies.txt 2> errors.txt > output.txt";
   const int status = std::system(command.c_str());
@@ -39,8 +43,22 @@ Result runHeadless(const std::filesystem::path& folder, const std::string& baseU
           readFileBytes(folder / "output.txt")};
 }
 
+// Every run reads its settings file from a folder of the test's own, never the developer's.
 class HeadlessRun : public RunFixture {
  protected:
+  TempDir config;
+
+  void SetUp() override { setenv("XDG_CONFIG_HOME", config.path().c_str(), 1); }
+  void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+
+  // The settings file as the window's settings dialog writes it.
+  void storeSettings(const std::string& baseUrl, const std::filesystem::path& outputFolder) {
+    std::filesystem::create_directories(config.path() / "mirebay-exporter");
+    writeFileBytes(
+        config.path() / "mirebay-exporter" / "mirebay-exporter.ini",
+        "[output]\nfolder=" + outputFolder.string() + "\n\n[site]\nsnsBaseUrl=" + baseUrl + "\n");
+  }
+
   void scriptSite() {
     sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
                 diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=201205"}));
@@ -179,7 +197,7 @@ TEST_F(HeadlessRun, AFailedRunExitsWithAnErrorLine) {
   sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
               diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
   sns.setDropped("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1", "<html>", 100);
-  const Result failed = runHeadless(output.path(), base(), "PHPSESSID=very-secret");
+  const Result failed = runHeadless(output.path(), base(), "PHPSESSID=very-secret", "--no-retry");
   EXPECT_EQ(failed.exitStatus, 1);
   EXPECT_NE(failed.errors.find("\nerror: GET " + base() + "?m=pc&a=page_fh_diary_list&ym=1&page=1"),
             std::string::npos)
@@ -276,7 +294,7 @@ TEST_F(HeadlessRun, GivesUpOnAPageSilentForAMinute) {
                        });
                  });
   const auto start = std::chrono::steady_clock::now();
-  const Result result = runHeadless(output.path(), base(), "PHPSESSID=P");
+  const Result result = runHeadless(output.path(), base(), "PHPSESSID=P", "--no-retry");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.errors.find("\nerror: GET " + base() +
@@ -305,9 +323,12 @@ TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
   ASSERT_EQ(WEXITSTATUS(stopped), 143);
   const std::string document = documentPath().filename().string();
   EXPECT_TRUE(contains(readFileBytes(folder / "errors.txt"),
-                       "mirebay-headless: to go on from there: mirebay-headless --resume " +
-                           documentPath().string() + "\n"));
-  const std::string earlier = documentText();
+                       "mirebay-headless: to go on from there: MIREBAY_SNS_BASE_URL=" + base() +
+                           " " + (folder / "mirebay-headless").string() + " --resume " +
+                           documentPath().string() + " --output-dir " + folder.string() + " < " +
+                           (folder / "cookies.txt").string() + "\n"))
+      << readFileBytes(folder / "errors.txt");
+  const std::filesystem::path earlierImages = imageFolder();
   const std::vector<std::string> cutRequests = sns.requestTargets();
   EXPECT_EQ(cutRequests.back(), secondView);
 
@@ -319,7 +340,7 @@ TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
   EXPECT_TRUE(contains(resumed.output, "\nreused 1 of 2 entries, 0 of 1 albums, 0 of 5 images\n"))
       << resumed.output;
 
-  // The new document beside the earlier one, which is left as it was with its journal.
+  // The new document beside the earlier one, which is removed with its journal and images.
   auto printed = [&](const std::string& label) {
     const std::size_t start = resumed.output.find(label) + label.size();
     return std::filesystem::path(
@@ -329,9 +350,13 @@ TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
   EXPECT_EQ(resumedDocument.parent_path(), folder);
   EXPECT_NE(resumedDocument.filename(), document);
   EXPECT_EQ(readFileBytes(resumedDocument), kExpectedDocument);
-  EXPECT_EQ(readFileBytes(folder / document), earlier);
-  EXPECT_TRUE(std::filesystem::exists(
+  EXPECT_TRUE(
+      contains(resumed.output, "\nremoved the unfinished export it completes: " + document + "\n"))
+      << resumed.output;
+  EXPECT_FALSE(std::filesystem::exists(folder / document));
+  EXPECT_FALSE(std::filesystem::exists(
       std::filesystem::path(folder / document).replace_extension(".journal")));
+  EXPECT_FALSE(std::filesystem::exists(earlierImages));
   EXPECT_FALSE(std::filesystem::exists(
       std::filesystem::path(resumedDocument).replace_extension(".journal")));
   for (const char* name : {"photo1.jpg", "c1.jpg", "cover1.jpg", "pic1.jpg", "pic2.jpg"})
@@ -349,4 +374,205 @@ TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
                 image + "c1.jpg&m=pc", album + "_list&page=1", album + "_list&page=2",
                 album + "&id=1", album + "&id=1&page=2", album + "&id=1&page=3",
                 image + "cover1.jpg&m=pc", image + "pic1.jpg&m=pc", image + "pic2.jpg&m=pc"}));
+}
+
+// Where the site and the output folder come from: the command line over the environment over
+// the settings file; with the site set nowhere the runner says where to set it before reading
+// anything.
+TEST_F(HeadlessRun, SettingsComeFromTheFileUnlessTheEnvironmentOrTheCommandLineSayOtherwise) {
+  const Result unset = runHeadless(output.path(), "", "PHPSESSID=P");
+  EXPECT_EQ(unset.exitStatus, 1);
+  EXPECT_EQ(unset.errors,
+            "error: no SNS site is set: enter its base URL in the window's settings (the 設定… "
+            "button of mirebay-exporter), or set MIREBAY_SNS_BASE_URL\n");
+
+  scriptEmptySite();
+  const std::filesystem::path stored = output.path() / "stored";
+  const std::filesystem::path fromEnvironment = output.path() / "environment";
+  const std::filesystem::path fromOption = output.path() / "option";
+  for (const auto& folder : {stored, fromEnvironment, fromOption})
+    std::filesystem::create_directory(folder);
+  storeSettings(base(), stored);
+  auto documentsIn = [](const std::filesystem::path& folder) {
+    int documents = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      documents += entry.path().extension() == ".txt";
+    return documents;
+  };
+
+  const Result fromFile = runHeadless(output.path(), "", "PHPSESSID=P");
+  ASSERT_EQ(fromFile.exitStatus, 0) << fromFile.errors;
+  EXPECT_EQ(documentsIn(stored), 1);
+
+  // A site in the environment wins over the stored one (a port nothing listens on would fail).
+  storeSettings("http://127.0.0.1:9/sns/", stored);
+  const Result environmentWins =
+      runHeadless(output.path(), base(), "PHPSESSID=P", "",
+                  "MIREBAY_OUTPUT_DIR='" + fromEnvironment.string() + "'");
+  ASSERT_EQ(environmentWins.exitStatus, 0) << environmentWins.errors;
+  EXPECT_EQ(documentsIn(fromEnvironment), 1);
+
+  const Result optionWins = runHeadless(output.path(), base(), "PHPSESSID=P", "--output-dir option",
+                                        "MIREBAY_OUTPUT_DIR='" + fromEnvironment.string() + "'");
+  ASSERT_EQ(optionWins.exitStatus, 0) << optionWins.errors;
+  EXPECT_EQ(documentsIn(fromOption), 1);
+  EXPECT_EQ(documentsIn(fromEnvironment), 1);
+  EXPECT_EQ(documentsIn(stored), 1);
+}
+
+namespace {
+
+const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
+const std::string kSecondView = "/sns/?m=pc&a=page_fh_diary&id=2";
+
+int requestsOf(const FakeSns& sns, const std::string& target) {
+  const std::vector<std::string> targets = sns.requestTargets();
+  return static_cast<int>(std::count(targets.begin(), targets.end(), target));
+}
+
+// Answers target with 503 the first times times, then with page.
+void failFirst(FakeSns& sns, const std::string& target, int times, const std::string& page) {
+  auto left = std::make_shared<int>(times);
+  sns.setHandler(target, [left, page](const httplib::Request&, httplib::Response& response) {
+    if ((*left)-- > 0) {
+      response.status = 503;
+      response.set_content("busy", "text/plain");
+    } else {
+      response.set_content(page, "text/html; charset=UTF-8");
+    }
+  });
+}
+
+const std::string kShortWaits = "MIREBAY_TEST_RETRY_WAIT_SECONDS=1";
+
+}  // namespace
+
+// A server error in the middle of the run: after the wait, counted down on standard error, the
+// run goes on from the document it left, reading again only what its journal lacks, and the
+// complete export is the only one left in the folder.
+TEST_F(HeadlessRun, APassingFailureIsResumedByItself) {
+  scriptSite();
+  failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
+  const Result result = runHeadless(output.path(), base(), "PHPSESSID=P", "", kShortWaits);
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_TRUE(contains(result.errors, "\nerror: GET " + base() + "?m=pc&a=page_fh_diary&id=2"))
+      << result.errors;
+  EXPECT_TRUE(contains(result.errors, "\nretry 1/3 in 1s\nretry 1/3 now\n")) << result.errors;
+  EXPECT_TRUE(contains(result.output, "\nreused 1 of 2 entries, 0 of 1 albums, 0 of 5 images\n"))
+      << result.output;
+  EXPECT_TRUE(contains(result.output, "\nremoved the unfinished export it completes: "))
+      << result.output;
+
+  // documentPath() finds exactly one document.
+  EXPECT_EQ(documentText(), kExpectedDocument);
+  const std::string stamp = documentPath().stem().string().substr(7);
+  for (const auto& entry : std::filesystem::directory_iterator(output.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("tavsns_") || std::isdigit(static_cast<unsigned char>(name[0]))) {
+      EXPECT_TRUE(contains(name, stamp)) << name;
+    }
+    EXPECT_NE(entry.path().extension(), ".journal") << name;
+  }
+  EXPECT_EQ(requestsOf(sns, kSecondView), 2);
+  EXPECT_EQ(requestsOf(sns, "/sns/?m=pc&a=page_h_diary_edit&id=1"), 1);
+}
+
+// Failures that do not pass by waiting, and a person who turned the automatic resume off: one
+// run, the error, and a command that goes on from there.
+TEST_F(HeadlessRun, OtherFailuresAndTurnedOffRetriesEndTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void()> script;
+    std::string arguments;
+    std::string environment;
+  } cases[] = {
+      {"server error, --no-retry", [this] { failFirst(sns, kDiaryList, 1, diaryListPage({})); },
+       "--no-retry", kShortWaits},
+      {"server error, turned off in the environment",
+       [this] { failFirst(sns, kDiaryList, 1, diaryListPage({})); }, "",
+       kShortWaits + " MIREBAY_AUTO_RESUME=0"},
+      {"signed out", [this] { sns.setRedirect(kDiaryList, sns.origin() + "/portal/login"); }, "",
+       kShortWaits},
+      {"a page without a field",
+       [this] {
+         scriptSite();
+         sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1", viewPage("no date"));
+       },
+       "", kShortWaits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sns.clearRequests();
+    c.script();
+    const Result result =
+        runHeadless(output.path(), base(), "PHPSESSID=P", c.arguments, c.environment);
+    EXPECT_EQ(result.exitStatus, 1) << result.errors;
+    EXPECT_TRUE(contains(result.errors, "\nerror: ") || result.errors.starts_with("error: "))
+        << result.errors;
+    EXPECT_FALSE(contains(result.errors, "retry")) << result.errors;
+    EXPECT_EQ(requestsOf(sns, kDiaryList), 1);
+  }
+}
+
+// A site that stays down: three resumes after their waits, then the run fails. Nothing was
+// written, so each is a fresh start.
+TEST_F(HeadlessRun, ResumesAtMostThreeTimes) {
+  failFirst(sns, kDiaryList, 100, diaryListPage({}));
+  const Result result = runHeadless(output.path(), base(), "PHPSESSID=P", "", kShortWaits);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(contains(result.errors, "retry 3/3 now\n")) << result.errors;
+  EXPECT_FALSE(contains(result.errors, "retry 4")) << result.errors;
+  EXPECT_EQ(requestsOf(sns, kDiaryList), 4);
+}
+
+// SIGTERM during the wait ends the runner at once: no further run, the command to go on printed.
+TEST_F(HeadlessRun, SigtermDuringTheWaitEndsAtOnce) {
+  scriptSite();
+  failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
+  const std::filesystem::path folder = output.path();
+  std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, folder / "mirebay-headless");
+  writeFileBytes(folder / "cookies.txt", "PHPSESSID=P");
+  writeFileBytes(folder / "stop.sh",
+                 "MIREBAY_TEST_RETRY_WAIT_SECONDS=600 MIREBAY_SNS_BASE_URL='" + base() +
+                     "' ./mirebay-headless < cookies.txt 2> errors.txt &\n"
+                     "until grep -q 'retry 1/3 in' errors.txt; do sleep 0.1; done\n"
+                     "kill -TERM $!\nwait $!\n");
+  const int status = std::system(("cd '" + folder.string() + "' && bash stop.sh").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  const std::string errors = readFileBytes(folder / "errors.txt");
+  EXPECT_TRUE(contains(errors, "\nerror: stopped while waiting to resume\n")) << errors;
+  EXPECT_TRUE(contains(errors, "to go on from there: ")) << errors;
+  EXPECT_EQ(requestsOf(sns, kDiaryList), 1);
+}
+
+// The command printed after a failure is pasted as it is into a shell, from another folder, with
+// an output folder whose name a shell would split: it resumes into the same folder, beside the
+// document.
+TEST_F(HeadlessRun, TheCommandToGoOnCanBePasted) {
+  scriptSite();
+  failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
+  const std::filesystem::path folder = output.path() / "it's a folder";
+  std::filesystem::create_directory(folder);
+  const Result failed = runHeadless(output.path(), base(), "PHPSESSID=P; snsip=S; authchallenge=A",
+                                    "--no-retry --output-dir \"it's a folder\"");
+  ASSERT_EQ(failed.exitStatus, 1) << failed.errors;
+  const std::string label = "mirebay-headless: to go on from there: ";
+  const std::size_t start = failed.errors.find(label);
+  ASSERT_NE(start, std::string::npos) << failed.errors;
+  const std::string command = failed.errors.substr(
+      start + label.size(), failed.errors.find('\n', start) - start - label.size());
+  EXPECT_TRUE(
+      contains(command, " --output-dir '" + output.path().string() + "/it'\\''s a folder' < "))
+      << command;
+  EXPECT_TRUE(command.starts_with("MIREBAY_SNS_BASE_URL=")) << command;
+
+  sns.clearRequests();
+  writeFileBytes(output.path() / "paste.sh", "cd / && TZ=Asia/Tokyo " + command + " > '" +
+                                                 output.path().string() + "/resumed.txt'");
+  const int status = std::system(("bash '" + (output.path() / "paste.sh").string() + "'").c_str());
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::string resumed = readFileBytes(output.path() / "resumed.txt");
+  EXPECT_TRUE(contains(resumed, "document: " + folder.string() + "/tavsns_")) << resumed;
+  EXPECT_TRUE(contains(resumed, "\nreused 1 of 2 entries")) << resumed;
+  EXPECT_EQ(requestsOf(sns, "/sns/?m=pc&a=page_h_diary_edit&id=1"), 0);
 }
