@@ -1,6 +1,12 @@
 // The headless runner against a whole fake site, with the real 500 ms pacing.
+#include <fcntl.h>
 #include <httplib.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -575,4 +581,107 @@ TEST_F(HeadlessRun, TheCommandToGoOnCanBePasted) {
   EXPECT_TRUE(contains(resumed, "document: " + folder.string() + "/tavsns_")) << resumed;
   EXPECT_TRUE(contains(resumed, "\nreused 1 of 2 entries")) << resumed;
   EXPECT_EQ(requestsOf(sns, "/sns/?m=pc&a=page_h_diary_edit&id=1"), 0);
+}
+
+namespace {
+
+// The runner with a pseudo-terminal as its standard input, as when a person starts it in a
+// terminal; standard error goes to a file.
+class TerminalRun {
+ public:
+  TerminalRun(const std::filesystem::path& folder, const std::string& baseUrl) : m_folder(folder) {
+    m_master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(m_master, 0);
+    ::grantpt(m_master);
+    ::unlockpt(m_master);
+    const std::string slaveName = ::ptsname(m_master);
+    m_slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    writeFileBytes(folder / "errors.txt", "");
+    writeFileBytes(folder / "output.txt", "");
+    // Everything the child needs is made before the fork: the test's server threads run on.
+    const std::string errorsPath = (folder / "errors.txt").string();
+    const std::string outputPath = (folder / "output.txt").string();
+    const std::string site = "MIREBAY_SNS_BASE_URL=" + baseUrl;
+    const std::string outputDir = "MIREBAY_OUTPUT_DIR=" + folder.string();
+    const std::string config = std::string("XDG_CONFIG_HOME=") + std::getenv("XDG_CONFIG_HOME");
+    const char* const environment[] = {site.c_str(), outputDir.c_str(), config.c_str(),
+                                       "TZ=Asia/Tokyo", nullptr};
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::setsid();
+      ::dup2(::open(slaveName.c_str(), O_RDWR), STDIN_FILENO);
+      ::dup2(::open(errorsPath.c_str(), O_WRONLY), STDERR_FILENO);
+      ::dup2(::open(outputPath.c_str(), O_WRONLY), STDOUT_FILENO);
+      ::execle(MIREBAY_HEADLESS_PATH, "mirebay-headless", "--no-retry", nullptr, environment);
+      ::_exit(127);
+    }
+  }
+  ~TerminalRun() {
+    ::close(m_slave);
+    ::close(m_master);
+  }
+
+  bool echoes() const {
+    termios settings{};
+    ::tcgetattr(m_slave, &settings);
+    return settings.c_lflag & ECHO;
+  }
+  void waitForPrompt() const {
+    while (!contains(readFileBytes(m_folder / "errors.txt"), "press Enter and Ctrl-D"))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The prompt is written after the echo is turned off.
+  }
+  void type(const std::string& text) const {
+    ASSERT_EQ(::write(m_master, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // What the terminal shows: what the program and the terminal's echo wrote to it.
+  std::string shown() const {
+    std::string text;
+    pollfd ready{m_master, POLLIN, 0};
+    char buffer[4096];
+    while (::poll(&ready, 1, 200) > 0) {
+      const ssize_t got = ::read(m_master, buffer, sizeof buffer);
+      if (got <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+  }
+  void signal(int number) const { ::kill(m_pid, number); }
+  int exitStatus() const {
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    return WEXITSTATUS(status);
+  }
+
+ private:
+  std::filesystem::path m_folder;
+  int m_master = -1;
+  int m_slave = -1;
+  pid_t m_pid = -1;
+};
+
+}  // namespace
+
+// What is pasted at the prompt is not shown on the terminal, and the terminal echoes again after
+// the program ends, whether the export ran or a signal ended it at the prompt.
+TEST_F(HeadlessRun, ThePastedCookieStringIsNotShown) {
+  scriptEmptySite();
+  {
+    const TerminalRun run(output.path(), base());
+    run.waitForPrompt();
+    EXPECT_FALSE(run.echoes());
+    run.type("PHPSESSID=very-secret\n\x04");
+    EXPECT_EQ(run.exitStatus(), 0) << readFileBytes(output.path() / "errors.txt");
+    EXPECT_FALSE(contains(run.shown(), "very-secret"));
+    EXPECT_TRUE(run.echoes());
+    EXPECT_EQ(sns.requests().at(0).cookie, "PHPSESSID=very-secret");
+  }
+  {
+    const TerminalRun run(output.path(), base());
+    run.waitForPrompt();
+    run.type("PHPSESSID=half");
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.exitStatus(), 143);
+    EXPECT_TRUE(run.echoes());
+  }
 }
