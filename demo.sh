@@ -1,20 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, starts the demo SNS site on a free local port and
-# opens Mirebay Exporter pointed at it. Closing the window stops the site.
+# Installs what is missing, builds what the demo needs (the window, the demo site and the
+# headless runner; no tests), starts the demo SNS site on a free local port and opens Mirebay
+# Exporter pointed at it. Closing the window stops the site.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-./scripts/install-deps.sh
-cmake -S . -B build -G Ninja
-cmake --build build
-
-site=build/demo/mirebay-demo-site
-exporter=build/window/mirebay-exporter
-if [ ! -x "$exporter" ]; then
-  echo "error: $exporter was not built; the window needs Qt 6 WebEngine (qt6-webengine-dev)." >&2
-  exit 1
-fi
-if [ -z "${DISPLAY:-}" ]; then
+# Before anything is installed or built: without a screen there is nothing to show.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<'EOF'
 error: no display. The demo opens a window, so it needs a graphical session
 ($DISPLAY is empty). Run ./demo.sh from a desktop terminal, or over "ssh -X".
@@ -23,6 +15,17 @@ see the window or press its buttons:  xvfb-run -a ./demo.sh
 EOF
   exit 1
 fi
+
+./scripts/install-deps.sh
+cmake -S . -B build -G Ninja
+if ! cmake --build build --target help | grep -q '^mirebay-exporter:'; then
+  echo "error: the window cannot be built; it needs Qt 6 WebEngine (qt6-webengine-dev)." >&2
+  exit 1
+fi
+cmake --build build --target mirebay-exporter mirebay-demo-site mirebay-headless
+
+site=build/demo/mirebay-demo-site
+exporter=build/window/mirebay-exporter
 
 # The site prints its port as its first line; read it through a pipe that stays open.
 exec {site_out}< <(exec "$site")

@@ -47,40 +47,53 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string usageText() {
-  return R"(Usage: mirebay-headless [--output-dir DIR] [--resume tavsns_STAMP.txt] < cookies
+  return R"(Usage: mirebay-headless [--output-dir DIR] [--resume tavsns_STAMP.txt]
+                        [--no-retry] < cookies
        mirebay-headless --archive tavsns_STAMP.txt
        mirebay-headless --help | --version
 
 Exports one member's diary and albums from the SNS site without the window. The
 session's cookie string (as document.cookie shows it in the signed-in browser:
 "authchallenge=...; PHPSESSID=...; snsip=...") is read from standard input, never
-from the command line.
+from the command line. On a terminal, what is pasted is not shown.
 
 Options:
   --output-dir DIR   write the export into DIR (it must exist and be writable)
   --archive DOC      rebuild the offline archive of the export document DOC
-  --resume DOC       go on from DOC, the document of an export that did not finish:
-                     what its journal (tavsns_STAMP.journal beside it) recorded is
-                     written again without a request, its complete images are
-                     copied; the listings and everything else are read again.
-                     The new run has its own stamp; DOC is left as it is
+  --resume DOC       go on from DOC, the document of an export that did not finish,
+                     writing beside DOC unless --output-dir says otherwise: what its
+                     journal (tavsns_STAMP.journal beside it) recorded is written
+                     again without a request, its complete images are copied; the
+                     listings and everything else are read again. The new run has
+                     its own stamp; once it is complete, the unfinished exports it
+                     went on from are removed from the folder
+  --no-retry         after a failure that may pass (no connection, no answer in
+                     time, a server error or 429), do not go on by itself
   -h, --help         show this help and exit
   --version          show the version and exit
 
-Settings (environment):
-  MIREBAY_SNS_BASE_URL   the SNS base URL, scheme://host[:port]/segment/
+Settings: the command line wins over the environment, which wins over the
+settings file that the window's settings dialog (設定…) writes
+($XDG_CONFIG_HOME/mirebay-exporter/mirebay-exporter.ini, else
+~/.config/mirebay-exporter/mirebay-exporter.ini).
+  MIREBAY_SNS_BASE_URL   the SNS base URL, scheme://host[:port]/segment/; there is
+                         no built-in site
   MIREBAY_PORTAL_URL     the member portal URL (used by the window)
-  MIREBAY_OUTPUT_DIR     the output folder; --output-dir wins; empty means unset.
-                         Default: the program's folder when writable, else
+  MIREBAY_OUTPUT_DIR     the output folder; empty means unset. Default: the
+                         program's folder when the user owns it (a build), else
                          "Mirebay Exporter" in the documents folder
+  MIREBAY_AUTO_RESUME    1 (the default) or 0: whether a failure that may pass is
+                         followed, after 30 s, 2 min and 5 min, by up to three
+                         resumed runs
   MIREBAY_USER_AGENT     the User-Agent sent; empty means the program's own
 
 Output: "progress P/M" and "status ..." lines on standard error while the export
-runs; after a complete export, the document's path and the counts on standard
-output.
+runs, and "retry N/3 in T" lines while it waits to go on by itself; after a
+complete export, the document's path and the counts on standard output. After a
+failure, a command that goes on from there.
 
 Exit status: 0 complete, 1 failed (a line beginning "error:" on standard error),
-2 usage error, 130 or 143 stopped by SIGINT or SIGTERM.
+2 usage error, 128+N stopped by signal N (130 SIGINT, 143 SIGTERM).
 )";
 }
 

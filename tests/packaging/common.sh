@@ -10,6 +10,8 @@ expected_files() {
   {
     echo bin/mirebay-headless
     echo share/doc/mirebay-exporter/README.md
+    echo share/doc/mirebay-exporter/changelog.gz
+    echo share/doc/mirebay-exporter/copyright
     echo share/man/man1/mirebay-headless.1.gz
     if [ "$1" = ON ]; then
       echo bin/mirebay-exporter

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The installed headless runner, run by a normal user from a folder it cannot write, with
 # MIREBAY_OUTPUT_DIR unset: the export lands in "Mirebay Exporter" in the user's documents
-# folder (here $HOME, which has no documents folder), never beside the program.
+# folder (here $HOME, which has no documents folder), never beside the program. Then root runs
+# it from under /usr (the install bound over /usr/local in a mount namespace of its own), where
+# root could write: the export still lands in root's documents folder and nothing under /usr.
 # Usage: installed_run_test.sh BUILD_DIR DEMO_SITE
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
@@ -51,3 +53,23 @@ if find "$prefix/bin" -newer "$tmp/jar" ! -type d | grep .; then
   fail "the runner wrote beside itself"
 fi
 echo "outputs in $folder"
+
+if [ "$(id -u)" -ne 0 ] || ! unshare --mount true 2>/dev/null; then
+  echo "root's run from /usr skipped: it needs root and a mount namespace"
+  exit 0
+fi
+root_home=$tmp/root-home
+mkdir "$root_home"
+touch "$tmp/before-root"
+status=0
+printf '%s' "$cookies" | unshare --mount sh -c 'mount --bind "$1" /usr/local && shift && exec "$@"' \
+  sh "$prefix" env -i PATH=/usr/bin:/bin HOME="$root_home" TZ=Asia/Tokyo \
+  MIREBAY_SNS_BASE_URL="http://127.0.0.1:$port/sns/" \
+  /usr/local/bin/mirebay-headless >"$tmp/root-out" 2>"$tmp/root-err" || status=$?
+[ "$status" -eq 0 ] || { cat "$tmp/root-err" >&2; fail "root's installed runner exited $status"; }
+grep -qF "document: $root_home/Mirebay Exporter/tavsns_" "$tmp/root-out" \
+  || { cat "$tmp/root-out" >&2; fail "root's export is not in its documents folder"; }
+if find "$prefix" -newer "$tmp/before-root" ! -type d | grep .; then
+  fail "root's run wrote under /usr"
+fi
+echo "root's outputs in $root_home/Mirebay Exporter"

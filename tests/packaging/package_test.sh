@@ -45,4 +45,10 @@ has_dep fonts-noto-cjk
 has_dep 'libcurl[0-9]*(-[a-z]+)?'
 has_dep 'libpcre2-8-0'
 [ "$window" = ON ] && has_dep 'libqt6webenginewidgets6'
+# Debian's own checks: no error (warnings and notes are shown, not failed).
+command -v lintian >/dev/null || fail "lintian missing (scripts/install-deps.sh installs it)"
+lintian_status=0
+lintian --fail-on error --display-info "$deb" >"$tmp/lintian.log" 2>&1 || lintian_status=$?
+cat "$tmp/lintian.log"
+[ "$lintian_status" -eq 0 ] || fail "lintian reports errors"
 echo "package ok: $(basename "$deb")"
