@@ -90,46 +90,72 @@ void tellWhatIsLeft(const ExportSummary& summary, const std::filesystem::path& r
               << '\n';
 }
 
-int exportFromStandardInput(const CommandLine& line) {
-  StopOnSignals stopper;
+// What every run of one invocation shares, settled before the first request.
+struct Invocation {
   RunSettings run;
   ResumeCommandParts command;
   bool autoResume = false;
   std::vector<std::string> cookies;
-  try {
-    const Settings settings =
-        loadProgramSettings();  // a malformed setting is refused before anything
-    checkSiteIsSet(settings);
-    run.snsBaseUrl = settings.snsBaseUrl;
-    run.outputFolder = outputFolderFor(line, settings);
-    // An unusable folder is told before the cookie string is asked for.
-    checkOutputFolder(run.outputFolder);
-    applyLimits(settings, run);
-    run.userAgent = settings.userAgent.empty() ? std::string(kProgram) + "/" + MIREBAY_VERSION
-                                               : settings.userAgent;
-    run.stop = stopper.token();
-    autoResume = settings.autoResume && !line.noRetry;
-    command.program = executablePath();
-    command.outputFolder = std::filesystem::absolute(run.outputFolder);
-    command.cookieFile = standardInputFile();
-    if (std::getenv("MIREBAY_SNS_BASE_URL")) command.baseUrlVariable = settings.snsBaseUrl;
+};
 
-    cookies = filterSessionCookies(readCookieString());
-    if (cookies.size() != 3)
-      std::cerr << kProgram << ": warning: " << cookies.size()
-                << " session cookies found on standard input, expected 3 (authchallenge, "
-                   "PHPSESSID, snsip)\n";
+// The settings, the output folder and then the cookie string, each refused at once when it
+// cannot be used.
+Invocation prepare(const CommandLine& line, const StopOnSignals& stopper) {
+  Invocation invocation;
+  RunSettings& run = invocation.run;
+  // A malformed setting is refused before anything.
+  const Settings settings = loadProgramSettings();
+  checkSiteIsSet(settings);
+  run.snsBaseUrl = settings.snsBaseUrl;
+  run.outputFolder = outputFolderFor(line, settings);
+  // An unusable folder is told before the cookie string is asked for.
+  checkOutputFolder(run.outputFolder);
+  applyLimits(settings, run);
+  run.userAgent = settings.userAgent.empty() ? std::string(kProgram) + "/" + MIREBAY_VERSION
+                                             : settings.userAgent;
+  run.stop = stopper.token();
+  if (line.resume) run.resumeFrom = *line.resume;
+  invocation.autoResume = settings.autoResume && !line.noRetry;
+
+  ResumeCommandParts& command = invocation.command;
+  command.program = executablePath();
+  command.outputFolder = std::filesystem::absolute(run.outputFolder);
+  command.cookieFile = standardInputFile();
+  if (std::getenv("MIREBAY_SNS_BASE_URL")) command.baseUrlVariable = settings.snsBaseUrl;
+
+  invocation.cookies = filterSessionCookies(readCookieString());
+  if (invocation.cookies.size() != 3)
+    std::cerr << kProgram << ": warning: " << invocation.cookies.size()
+              << " session cookies found on standard input, expected 3 (authchallenge, "
+                 "PHPSESSID, snsip)\n";
+  return invocation;
+}
+
+void reportComplete(const ExportSummary& summary, bool resumed) {
+  std::cout << "document: " << summary.document.string() << '\n'
+            << "images: " << summary.imageFolder.string() << '\n'
+            << "exported: " << counts(summary) << '\n';
+  if (resumed) std::cout << describeReuse(summary) << '\n';
+  for (const std::filesystem::path& removed : summary.removedRuns)
+    std::cout << "removed the unfinished export it completes: " << removed.string() << '\n';
+  writeArchiveOf(summary.document, std::cout);
+}
+
+int exportFromStandardInput(const CommandLine& line) {
+  StopOnSignals stopper;
+  Invocation invocation;
+  try {
+    invocation = prepare(line, stopper);
   } catch (const std::exception& error) {
     std::cerr << "error: " << error.what() << '\n';
     return 1;
   }
-
+  RunSettings& run = invocation.run;
   StatusLines statusLines;
   run.onStatus = [&statusLines](const RunStatus& status) {
     if (auto text = statusLines.take(status, std::chrono::steady_clock::now()))
       std::cerr << *text << '\n';
   };
-  if (line.resume) run.resumeFrom = *line.resume;
   // The newest document this program wrote; the archive of a failed export is made of it.
   std::filesystem::path lastDocument;
   stopper.runStarts();
@@ -140,40 +166,37 @@ int exportFromStandardInput(const CommandLine& line) {
     try {
       bool complete = false;
       runExport(
-          run, cookies,
+          run, invocation.cookies,
           [](std::int32_t position, std::int32_t maximum) {
             std::cerr << "progress " << position << '/' << maximum << '\n';
           },
           [&complete] { complete = true; });
       if (!complete) throw ExportError("the run ended without completing");
-      std::cout << "document: " << summary.document.string() << '\n'
-                << "images: " << summary.imageFolder.string() << '\n'
-                << "exported: " << counts(summary) << '\n';
-      if (!run.resumeFrom.empty()) std::cout << describeReuse(summary) << '\n';
-      for (const std::filesystem::path& removed : summary.removedRuns)
-        std::cout << "removed the unfinished export it completes: " << removed.string() << '\n';
-      writeArchiveOf(summary.document, std::cout);
+      reportComplete(summary, !run.resumeFrom.empty());
       return 0;
     } catch (const std::exception& error) {
-      std::cerr << "error: " << error.what() << '\n';
-      const auto* exportError = dynamic_cast<const ExportError*>(&error);
       // A run that failed before creating its document leaves the one it resumed from.
       if (!summary.document.empty()) {
         if (!run.resumeFrom.empty()) run.earlierRuns.push_back(run.resumeFrom);
         run.resumeFrom = lastDocument = summary.document;
       }
+      const auto* exportError = dynamic_cast<const ExportError*>(&error);
       const std::optional<std::chrono::seconds> wait = waitBeforeResume(attempt);
-      if (autoResume && wait && exportError && isPassingFailure(exportError->kind()) &&
+      if (invocation.autoResume && wait && exportError && isPassingFailure(exportError->kind()) &&
           !stopper.signal()) {
-        std::cerr << kProgram
-                  << ": the cause may pass (no connection, no answer in time or a busy server): "
-                     "the export goes on from where it stopped after a wait; Ctrl-C ends it\n";
+        // Not yet an "error:" line: that is kept for the end of a failed invocation.
+        std::cerr << kProgram << ": the export failed: " << error.what() << '\n'
+                  << kProgram
+                  << ": the cause may pass (no connection, no answer in time or a busy server), "
+                     "so the export goes on from where it stopped after a wait; Ctrl-C ends it\n";
         if (waitToResume(*wait, attempt, kMaxAutomaticResumes, stopper.token(), std::cerr,
                          isatty(STDERR_FILENO)))
           continue;
         std::cerr << "error: stopped while waiting to resume\n";
+      } else {
+        std::cerr << "error: " << error.what() << '\n';
       }
-      tellWhatIsLeft(summary, run.resumeFrom, command);
+      tellWhatIsLeft(summary, run.resumeFrom, invocation.command);
       writeArchiveOf(lastDocument, std::cerr);
       if (const int signal = stopper.signal()) return 128 + signal;
       return 1;

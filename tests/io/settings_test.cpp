@@ -60,9 +60,15 @@ TEST(Settings, EnvironmentOverridesTheDefaultsAndIsChecked) {
   unsetenv("MIREBAY_OUTPUT_DIR");
   unsetenv("MIREBAY_USER_AGENT");
 
+  // Set nowhere: no site (there is no built-in one), which a run refuses saying where to set it.
   unsetenv("MIREBAY_SNS_BASE_URL");
   unsetenv("MIREBAY_PORTAL_URL");
-  EXPECT_NO_THROW(checkSnsBaseUrl(loadSettings().snsBaseUrl));
+  const Settings none = loadSettings();
+  EXPECT_EQ(none.snsBaseUrl, "");
+  const std::string unset = errorOf([&] { checkSiteIsSet(none); });
+  EXPECT_TRUE(contains(unset, "設定…")) << unset;
+  EXPECT_TRUE(contains(unset, "MIREBAY_SNS_BASE_URL")) << unset;
+  EXPECT_NO_THROW(checkSiteIsSet(loadSettings({.snsBaseUrl = "https://stored.example/s/"})));
 }
 
 TEST(Settings, EnvironmentWinsOverStoredWhichWinsOverBuiltIn) {

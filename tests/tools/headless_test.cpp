@@ -461,8 +461,10 @@ TEST_F(HeadlessRun, APassingFailureIsResumedByItself) {
   failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
   const Result result = runHeadless(output.path(), base(), "PHPSESSID=P", "", kShortWaits);
   ASSERT_EQ(result.exitStatus, 0) << result.errors;
-  EXPECT_TRUE(contains(result.errors, "\nerror: GET " + base() + "?m=pc&a=page_fh_diary&id=2"))
+  EXPECT_TRUE(contains(result.errors, "\nmirebay-headless: the export failed: GET " + base() +
+                                          "?m=pc&a=page_fh_diary&id=2"))
       << result.errors;
+  EXPECT_FALSE(contains(result.errors, "error:")) << result.errors;
   EXPECT_TRUE(contains(result.errors, "\nretry 1/3 in 1s\nretry 1/3 now\n")) << result.errors;
   EXPECT_TRUE(contains(result.output, "\nreused 1 of 2 entries, 0 of 1 albums, 0 of 5 images\n"))
       << result.output;
