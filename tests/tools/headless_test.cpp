@@ -576,7 +576,8 @@ TEST_F(HeadlessRun, TheCommandToGoOnCanBePasted) {
 
   sns.clearRequests();
   writeFileBytes(output.path() / "paste.sh", "cd / && TZ=Asia/Tokyo " + command + " > '" +
-                                                 output.path().string() + "/resumed.txt'");
+                                                 output.path().string() +
+                                                 "/resumed.txt' 2> /dev/null");
   const int status = std::system(("bash '" + (output.path() / "paste.sh").string() + "'").c_str());
   ASSERT_EQ(WEXITSTATUS(status), 0);
   const std::string resumed = readFileBytes(output.path() / "resumed.txt");
