@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "io/file_use.h"
+#include "io/file.h"
 
 namespace mirebay {
 
