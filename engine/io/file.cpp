@@ -146,17 +146,4 @@ void File::close() {
   m_fd.close();
 }
 
-bool isFileInUse(const std::filesystem::path& path) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (file.get() < 0) return false;
-  // A lock taken here is dropped with the descriptor.
-  return ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-}
-
-void syncFileSystem(const std::filesystem::path& folder) {
-  const Descriptor handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (handle.get() < 0 || ::syncfs(handle.get()) != 0)
-    fail("cannot write to disk", folder, errno);
-}
-
 }  // namespace mirebay

@@ -1,8 +1,10 @@
 #include "run/replaced_runs.h"
 
+#include <fcntl.h>
+
 #include <string_view>
 
-#include "io/file.h"
+#include "io/file_descriptor.h"
 
 namespace mirebay {
 
@@ -30,7 +32,9 @@ bool isUnfinishedAndIdle(const std::filesystem::path& outputFolder,
                                      outputFolder, error) &&
          std::filesystem::is_regular_file(std::filesystem::symlink_status(document, error)) &&
          std::filesystem::is_regular_file(std::filesystem::symlink_status(journal, error)) &&
-         !isFileInUse(document);
+         // A run holds its document's lock while it is open; the one taken here goes with the
+         // descriptor.
+         openRegularFile(document, O_RDONLY).lock(false);
 }
 
 }  // namespace
@@ -39,12 +43,9 @@ std::vector<std::filesystem::path> removeReplacedRuns(
     const std::filesystem::path& outputFolder,
     const std::vector<std::filesystem::path>& earlierDocuments) {
   std::vector<std::filesystem::path> removed;
-  bool synced = false;
   for (const std::filesystem::path& document : earlierDocuments) {
     const std::string stamp = stampOf(document);
     if (!isUnfinishedAndIdle(outputFolder, document, stamp)) continue;
-    if (!synced) syncFileSystem(outputFolder);
-    synced = true;
     const std::string name = std::string(kPrefix) + stamp;
     std::error_code error;
     // The document first: without it the rest is no longer offered as an export to resume.
