@@ -10,8 +10,8 @@
 #include <tuple>
 
 #include "fake_sns.h"
-#include "scripted_account.h"
 #include "run/export_run.h"
+#include "scripted_account.h"
 #include "site_pages.h"
 #include "temp_dir.h"
 #include "test_text.h"
@@ -157,11 +157,20 @@ class Resume : public ::testing::Test {
                  counts.imagesStored),
         std::tie(whole.entries, whole.comments, whole.albums, whole.pictures, whole.imagesStored));
 
-    // The earlier run's outputs are as they were; the complete run has no journal left.
+    // The earlier run's outputs are as they were, unless the complete run went beside them and
+    // removed them; the complete run has no journal left.
     const auto now = filesIn(earlierFolder);
-    for (const auto& [name, bytes] : earlier) {
-      const auto found = now.find(name);
-      EXPECT_TRUE(found != now.end() && found->second == bytes) << name;
+    if (std::filesystem::equivalent(folder, earlierFolder)) {
+      EXPECT_EQ(resumed.summary.removedRuns, std::vector{cut.summary.document});
+      const std::string cutStamp = cut.summary.document.stem().string().substr(7);
+      for (const auto& entry : earlier)
+        EXPECT_EQ(now.count(entry.first), contains(entry.first, cutStamp) ? 0u : 1u) << entry.first;
+    } else {
+      EXPECT_TRUE(resumed.summary.removedRuns.empty());
+      for (const auto& [name, bytes] : earlier) {
+        const auto found = now.find(name);
+        EXPECT_TRUE(found != now.end() && found->second == bytes) << name;
+      }
     }
     EXPECT_FALSE(std::filesystem::exists(journalOf(resumed.summary.document)));
     return resumed;
