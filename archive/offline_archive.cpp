@@ -29,11 +29,12 @@ std::string describeStamp(const std::string& stamp) {
          stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
-// Into a folder of the archive's own, so every name is new; on disk when it returns.
+// Into a folder of the archive's own, so every name is new. Thousands of pages are put on disk
+// together once the last is written, rather than one sync each.
 void writeFile(const fs::path& path, const std::string& text) {
   File file(path, 0, File::Mode::CreateNew);
   file.write(text);
-  file.close();
+  file.closeUnsynced();
 }
 
 void writePages(const fs::path& folder, const ArchiveContext& context) {
@@ -75,7 +76,9 @@ ArchiveResult writeArchive(const fs::path& documentPath) {
     fs::remove_all(buildFolder);
     fs::create_directories(buildFolder);
     writePages(buildFolder, context);
-    openFolder(buildFolder).sync();
+    const FileDescriptor built = openFolder(buildFolder);
+    built.syncFileSystem();
+    built.sync();
     fs::remove_all(archiveFolder);
     fs::rename(buildFolder, archiveFolder);
     openFolder(folder).sync();

@@ -133,6 +133,14 @@ void File::sync() {
 }
 
 void File::close() {
+  finish(true);
+}
+
+void File::closeUnsynced() {
+  finish(false);
+}
+
+void File::finish(bool sync) {
   if (!m_fd.isOpen()) return;
   // The descriptor goes on every way out; the first failure is the one reported.
   struct CloseOnExit {
@@ -142,7 +150,7 @@ void File::close() {
   flush();
   if (m_roomUntil > m_written && ::ftruncate(m_fd.get(), static_cast<off_t>(m_written)) != 0)
     failOnFile("cannot write", path(), errno);
-  m_fd.sync();
+  if (sync) m_fd.sync();
   m_fd.close();
 }
 

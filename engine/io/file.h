@@ -46,6 +46,9 @@ class File {
   // Writes out the buffer and waits until everything written is on disk.
   void sync();
   void close();
+  // Closes without waiting for the disk, for one of many files whose folder's file system is
+  // synced once after the last (FileDescriptor::syncFileSystem).
+  void closeUnsynced();
   bool isOpen() const { return m_fd.isOpen(); }
 
  private:
@@ -54,6 +57,7 @@ class File {
   void flush();
   void writeOut(std::string_view data);
   void setRoomAside(std::size_t length);
+  void finish(bool sync);
 
   FileDescriptor m_fd;
   std::filesystem::path m_path;  // kept once the descriptor is closed

@@ -105,6 +105,11 @@ void FileDescriptor::sync() const {
   if (::fsync(m_fd) != 0) failOnFile("cannot write", m_path, errno);
 }
 
+void FileDescriptor::syncFileSystem() const {
+  const Watched watched("sync", m_path);
+  if (::syncfs(m_fd) != 0) failOnFile("cannot write", m_path, errno);
+}
+
 bool FileDescriptor::lock(bool wait) const {
   while (::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
     if (errno == EINTR) continue;

@@ -24,6 +24,8 @@ class FileDescriptor {
 
   // Its data on disk (a folder: its entries).
   void sync() const;
+  // Everything written to its file system on disk: one call for many files closed unsynced.
+  void syncFileSystem() const;
   // An exclusive advisory lock; without wait, false when another holder has it.
   bool lock(bool wait) const;
   void close();
