@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "archive/offline_archive.h"
+#include "text/message_text.h"
 
 namespace mirebay {
 
@@ -12,13 +13,12 @@ int runArchiveCommand(const std::filesystem::path& documentPath, std::ostream& o
   try {
     result = writeArchive(documentPath);
   } catch (const std::exception& error) {
-    err << "error: " << error.what() << '\n';
+    err << forTerminal(std::string("error: ") + error.what()) << '\n';
     return 1;
   }
-  for (const std::string& name : result.missingImages) {
-    err << "warning: missing image " << name << '\n';
-  }
-  out << "archive: " << result.indexPage.string() << '\n'
+  for (const std::string& name : result.missingImages)
+    err << forTerminal("warning: missing image " + name) << '\n';
+  out << forTerminal("archive: " + result.indexPage.string()) << '\n'
       << result.entries << " entries, " << result.comments << " comments, " << result.albums
       << " albums, " << result.pictures << " pictures";
   if (!result.missingImages.empty())

@@ -24,6 +24,7 @@
 #include "status_line.h"
 #include "stop_on_signals.h"
 #include "stored_settings_file.h"
+#include "text/message_text.h"
 #include "version.h"
 
 namespace mirebay {
@@ -54,9 +55,11 @@ void writeArchiveOf(const std::filesystem::path& document, std::ostream& out) {
   if (document.empty()) return;
   try {
     const ArchiveResult archive = writeArchive(document);
-    out << "archive: " << archive.indexPage.string() << '\n';
+    out << forTerminal("archive: " + archive.indexPage.string()) << '\n';
   } catch (const std::exception& error) {
-    std::cerr << kProgram << ": warning: no offline archive: " << error.what() << '\n';
+    std::cerr << forTerminal(std::string(kProgram) +
+                             ": warning: no offline archive: " + error.what())
+              << '\n';
   }
 }
 
@@ -82,11 +85,14 @@ std::optional<std::chrono::seconds> waitBeforeResume(int attempt) {
 // After a failure: what stayed on disk and the command that goes on from there.
 void tellWhatIsLeft(const ExportSummary& summary, const std::filesystem::path& resumeFrom,
                     const ResumeCommandParts& command) {
+  const std::string program(kProgram);
   if (!summary.document.empty())
-    std::cerr << kProgram << ": kept " << summary.document.string() << " and "
-              << summary.imageFolder.string() << " (" << counts(summary) << ")\n";
+    std::cerr << forTerminal(program + ": kept " + summary.document.string() + " and " +
+                             summary.imageFolder.string() + " (" + counts(summary) + ")")
+              << '\n';
   if (!resumeFrom.empty())
-    std::cerr << kProgram << ": to go on from there: " << resumeCommand(command, resumeFrom)
+    std::cerr << forTerminal(program +
+                             ": to go on from there: " + resumeCommand(command, resumeFrom))
               << '\n';
 }
 
@@ -132,12 +138,13 @@ Invocation prepare(const CommandLine& line, const StopOnSignals& stopper) {
 }
 
 void reportComplete(const ExportSummary& summary, bool resumed) {
-  std::cout << "document: " << summary.document.string() << '\n'
-            << "images: " << summary.imageFolder.string() << '\n'
+  std::cout << forTerminal("document: " + summary.document.string()) << '\n'
+            << forTerminal("images: " + summary.imageFolder.string()) << '\n'
             << "exported: " << counts(summary) << '\n';
   if (resumed) std::cout << describeReuse(summary) << '\n';
   for (const std::filesystem::path& removed : summary.removedRuns)
-    std::cout << "removed the unfinished export it completes: " << removed.string() << '\n';
+    std::cout << forTerminal("removed the unfinished export it completes: " + removed.string())
+              << '\n';
   writeArchiveOf(summary.document, std::cout);
 }
 
@@ -147,7 +154,7 @@ int exportFromStandardInput(const CommandLine& line) {
   try {
     invocation = prepare(line, stopper);
   } catch (const std::exception& error) {
-    std::cerr << "error: " << error.what() << '\n';
+    std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
     return 1;
   }
   RunSettings& run = invocation.run;
@@ -185,7 +192,8 @@ int exportFromStandardInput(const CommandLine& line) {
       if (invocation.autoResume && wait && exportError && isPassingFailure(exportError->kind()) &&
           !stopper.signal()) {
         // Not yet an "error:" line: that is kept for the end of a failed invocation.
-        std::cerr << kProgram << ": the export failed: " << error.what() << '\n'
+        std::cerr << forTerminal(std::string(kProgram) + ": the export failed: " + error.what())
+                  << '\n'
                   << kProgram
                   << ": the cause may pass (no connection, no answer in time or a busy server), "
                      "so the export goes on from where it stopped after a wait; Ctrl-C ends it\n";
@@ -194,7 +202,7 @@ int exportFromStandardInput(const CommandLine& line) {
           continue;
         std::cerr << "error: stopped while waiting to resume\n";
       } else {
-        std::cerr << "error: " << error.what() << '\n';
+        std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
       }
       tellWhatIsLeft(summary, run.resumeFrom, invocation.command);
       writeArchiveOf(lastDocument, std::cerr);
@@ -213,7 +221,7 @@ int main(int argc, char* argv[]) {
   try {
     line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    std::cerr << kProgram << ": " << error.what() << "\n\n" << usageText();
+    std::cerr << forTerminal(std::string(kProgram) + ": " + error.what()) << "\n\n" << usageText();
     return 2;
   }
   if (line.help) {

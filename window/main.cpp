@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "stored_settings_file.h"
 #include "main_window.h"
+#include "text/message_text.h"
 #include "version.h"
 
 namespace {
@@ -44,15 +46,18 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // Qt has taken its own options; anything left is a mistake.
   if (app.arguments().size() > 1) {
-    std::fprintf(stderr, "mirebay-exporter: unexpected argument \"%s\"\n\n%s",
-                 app.arguments().at(1).toLocal8Bit().constData(), kUsage);
+    const std::string line =
+        "mirebay-exporter: unexpected argument \"" + app.arguments().at(1).toStdString() + "\"";
+    std::fprintf(stderr, "%s\n\n%s", mirebay::forTerminal(line).c_str(), kUsage);
     return 2;
   }
   mirebay::Settings settings;
   try {
     settings = mirebay::loadProgramSettings();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "mirebay-exporter: error: %s\n", error.what());
+    std::fprintf(
+        stderr, "%s\n",
+        mirebay::forTerminal(std::string("mirebay-exporter: error: ") + error.what()).c_str());
     QMessageBox::critical(nullptr, "Mirebay Exporter", QString::fromStdString(error.what()));
     return 1;
   }

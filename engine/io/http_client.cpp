@@ -143,9 +143,9 @@ struct HttpClient::Impl {
     setOption(CURLOPT_MAXREDIRS, 5L, "CURLOPT_MAXREDIRS");
     setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.waitLimit.count()),
               "CURLOPT_CONNECTTIMEOUT_MS");
-    // The waits for data are timed by onProgress: curl's low-speed limit would also cut off a
-    // slow transfer that never waits long.
-    // gzip is asked for and unpacked here: curl would fail on a coding it does not know.
+    // The waits for data and the rate are timed by HttpTransfer, for messages that say which.
+    // gzip is asked for; it and deflate (which servers send unasked) are unpacked here, so that
+    // any other coding fails with a message naming it.
     setOption(CURLOPT_ACCEPT_ENCODING, "gzip", "CURLOPT_ACCEPT_ENCODING");
     setOption(CURLOPT_HTTP_CONTENT_DECODING, 0L, "CURLOPT_HTTP_CONTENT_DECODING");
     if (!settings.userAgent.empty())
@@ -223,8 +223,8 @@ struct HttpClient::Impl {
     }
   }
 
-  void perform(const std::string& url, const Sink& sink, BodyLimit limit) {
-    HttpTransfer transfer(encodeUrlForRequest(url), sink, limit, settings.waitLimit, settings.stop);
+  void perform(const std::string& url, const Sink& sink, ResponseLimit limit) {
+    HttpTransfer transfer(encodeUrlForRequest(url), sink, limit, settings);
     setOption(CURLOPT_HTTPGET, 1L, "CURLOPT_HTTPGET");
     setOption(CURLOPT_URL, transfer.url().c_str(), "CURLOPT_URL");
     for (const CURLoption option :
@@ -251,14 +251,14 @@ HttpClient::HttpClient(const std::string& cookieHost, const std::vector<std::str
 
 HttpClient::~HttpClient() = default;
 
-std::string HttpClient::get(const std::string& url, BodyLimit limit) {
+std::string HttpClient::get(const std::string& url, ResponseLimit limit) {
   std::string body;
   m_impl->perform(
       url, [&body](std::string_view piece) { body.append(piece); }, limit);
   return body;
 }
 
-void HttpClient::get(const std::string& url, const Sink& sink, BodyLimit limit) {
+void HttpClient::get(const std::string& url, const Sink& sink, ResponseLimit limit) {
   m_impl->perform(url, sink, limit);
 }
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "io/gzip_decoder.h"
+#include "io/content_decoder.h"
 #include "model/export_error.h"
 #include "text/ascii.h"
 #include "text/message_text.h"
@@ -25,8 +25,19 @@ std::string_view trimmed(std::string_view text) {
   return trimmedOf(text, " \t\r\n");
 }
 
-bool isGzip(std::string_view coding) {
-  return equalsAsciiCaseless(coding, "gzip") || equalsAsciiCaseless(coding, "x-gzip");
+// A span of time in whole seconds, as messages give it.
+std::string describeSeconds(std::chrono::nanoseconds span) {
+  return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(span).count()) + " s";
+}
+
+std::string describeRate(std::uint64_t bytesPerSecond) {
+  if (bytesPerSecond % 1024 == 0) return std::to_string(bytesPerSecond / 1024) + " KiB/s";
+  return std::to_string(bytesPerSecond) + " bytes/s";
+}
+
+// Durations of different types compared without converting a large limit to nanoseconds.
+bool longerThan(std::chrono::steady_clock::duration span, std::chrono::milliseconds limit) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(span) > limit;
 }
 
 FailureKind failureKind(CURLcode code) {
@@ -52,9 +63,9 @@ FailureKind failureKind(CURLcode code) {
 
 }  // namespace
 
-HttpTransfer::HttpTransfer(std::string url, const Sink& sink, BodyLimit limit,
-                           std::chrono::milliseconds waitLimit, const std::stop_token& stop)
-    : m_url(std::move(url)), m_sink(sink), m_limit(limit), m_waitLimit(waitLimit), m_stop(stop) {}
+HttpTransfer::HttpTransfer(std::string url, const Sink& sink, ResponseLimit limit,
+                           const HttpSettings& settings)
+    : m_url(std::move(url)), m_sink(sink), m_limit(limit), m_settings(settings) {}
 
 HttpTransfer::~HttpTransfer() = default;
 
@@ -78,7 +89,7 @@ void HttpTransfer::startResponse(std::string_view statusLine) {
 }
 
 void HttpTransfer::header(std::string_view line) {
-  m_lastData = Clock::now();
+  received(line.size());
   if (startsWithAsciiCaseless(line, "HTTP/")) {
     startResponse(line);
   } else if (startsWithAsciiCaseless(line, "content-encoding:")) {
@@ -110,13 +121,40 @@ std::string HttpTransfer::tooLarge() const {
          describeBytes(m_limit.bytes);
 }
 
-// The gzip codings applied last are unpacked; the first other coding, and all applied before
-// it, stay as they came.
+std::string HttpTransfer::tooSlow(Clock::duration span) const {
+  return "the transfer is slower than " + describeRate(m_settings.minRate) + ": " +
+         std::to_string(m_windowBytes) + " bytes in " + describeSeconds(span);
+}
+
+// Windows end with the first data after their time is up, so a wait alone is told as one.
+void HttpTransfer::received(std::size_t bytes) {
+  const Clock::time_point now = Clock::now();
+  m_lastData = now;
+  if (m_settings.minRate == 0) return;
+  if (!m_windowStart) m_windowStart = now;
+  m_windowBytes += bytes;
+  const Clock::duration span = now - *m_windowStart;
+  if (std::chrono::duration_cast<std::chrono::milliseconds>(span) >= m_settings.rateWindow) {
+    const double needed =
+        static_cast<double>(m_settings.minRate) * std::chrono::duration<double>(span).count();
+    if (static_cast<double>(m_windowBytes) < needed) fail(tooSlow(span), FailureKind::Timeout);
+    m_windowStart = now;
+    m_windowBytes = 0;
+  }
+}
+
+// Every coding is unpacked, the one applied last first; a coding that cannot be fails the
+// request rather than have its bytes read as text.
 void HttpTransfer::startBody() {
   m_bodyStarted = true;
   if (isServerError()) fail(serverErrorCause(), kServerErrorKind);
-  for (auto coding = m_codings.rbegin(); coding != m_codings.rend() && isGzip(*coding); ++coding)
-    m_decoders.push_back(std::make_unique<GzipDecoder>());
+  for (auto coding = m_codings.rbegin(); coding != m_codings.rend(); ++coding) {
+    const std::optional<ContentCoding> known = contentCodingNamed(*coding);
+    if (!known)
+      fail("the body is sent in the content coding \"" + forMessage(*coding, 100) +
+           "\", which cannot be unpacked (gzip and deflate can)");
+    m_decoders.push_back(std::make_unique<ContentDecoder>(*known));
+  }
   if (m_decoders.empty() && m_contentLength && *m_contentLength > m_limit.bytes)
     fail(tooLarge() + " (" + std::to_string(*m_contentLength) + " bytes announced)");
 }
@@ -136,25 +174,27 @@ void HttpTransfer::deliver(std::string_view piece) {
 }
 
 void HttpTransfer::body(std::string_view piece) {
-  m_lastData = Clock::now();
+  received(piece.size());
   if (!m_bodyStarted) startBody();
   unpack(0, piece);
 }
 
 bool HttpTransfer::shouldAbort() {
-  if (m_stop.stop_requested()) {
+  if (m_settings.stop.stop_requested()) {
     m_stopped = true;
     return true;
   }
-  if (m_connected && Clock::now() - m_lastData > m_waitLimit) {
-    m_error = std::make_exception_ptr(ExportError(
-        "GET " + forMessage(m_url) + " failed: no data from the server for " +
-            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_waitLimit).count()) +
-            " s",
-        FailureKind::Timeout));
-    return true;
-  }
-  return false;
+  std::string cause;
+  const Clock::time_point now = Clock::now();
+  if (m_connected && longerThan(now - m_lastData, m_settings.waitLimit))
+    cause = "no data from the server for " + describeSeconds(m_settings.waitLimit);
+  else if (longerThan(now - m_start, m_limit.time))
+    cause = "the " + std::string(m_limit.what) + " took longer than its limit of " +
+            describeSeconds(m_limit.time);
+  if (cause.empty()) return false;
+  m_error = std::make_exception_ptr(
+      ExportError("GET " + forMessage(m_url) + " failed: " + cause, FailureKind::Timeout));
+  return true;
 }
 
 void HttpTransfer::finish(CURLcode code, const char* errorBuffer) const {
@@ -162,10 +202,7 @@ void HttpTransfer::finish(CURLcode code, const char* errorBuffer) const {
   if (m_stopped) throw RunStopped();
   if (code == CURLE_OUT_OF_MEMORY && !m_bodyStarted) fail("a response header is too large");
   if (code == CURLE_OPERATION_TIMEDOUT && !m_connected)
-    fail("no connection within " +
-             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(m_waitLimit).count()) +
-             " s",
-         FailureKind::Timeout);
+    fail("no connection within " + describeSeconds(m_settings.waitLimit), FailureKind::Timeout);
   if (code != CURLE_OK)
     fail(forMessage(trimmed(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code))),
          failureKind(code));
@@ -174,22 +211,33 @@ void HttpTransfer::finish(CURLcode code, const char* errorBuffer) const {
     if (const std::string problem = decoder->finish(); !problem.empty()) fail(problem);
 }
 
-size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* transfer) {
-  static_cast<HttpTransfer*>(transfer)->header(std::string_view(data, size * count));
-  return size * count;
+bool HttpTransfer::holdingFailure(void (HttpTransfer::*work)(std::string_view),
+                                  std::string_view data) {
+  try {
+    (this->*work)(data);
+    return true;
+  } catch (...) {
+    m_error = std::current_exception();
+    return false;
+  }
 }
 
-size_t HttpTransfer::onBody(char* data, size_t size, size_t count, void* userData) {
-  auto* transfer = static_cast<HttpTransfer*>(userData);
+// Taking fewer bytes than offered makes curl abort the transfer.
+size_t HttpTransfer::onHeader(char* data, size_t size, size_t count, void* transfer) {
+  const size_t length = size * count;
+  return static_cast<HttpTransfer*>(transfer)->holdingFailure(&HttpTransfer::header,
+                                                              std::string_view(data, length))
+             ? length
+             : 0;
+}
+
+size_t HttpTransfer::onBody(char* data, size_t size, size_t count, void* transfer) {
   const size_t length = size * count;
   if (length == 0) return 0;
-  try {
-    transfer->body(std::string_view(data, length));
-  } catch (...) {
-    transfer->m_error = std::current_exception();
-    return 0;  // fewer bytes than offered: curl aborts with CURLE_WRITE_ERROR
-  }
-  return length;
+  return static_cast<HttpTransfer*>(transfer)->holdingFailure(&HttpTransfer::body,
+                                                              std::string_view(data, length))
+             ? length
+             : 0;
 }
 
 int HttpTransfer::onConnected(void* userData, char*, char*, int, int) {

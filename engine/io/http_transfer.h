@@ -18,19 +18,19 @@
 
 namespace mirebay {
 
-class GzipDecoder;
+class ContentDecoder;
 
 // One request in progress, as curl's callbacks see it: the final response's status and content
-// codings, its body unpacked, limited and handed to the sink, and the time of the last data. A
-// failure inside a callback waits here until curl has returned, since it must not unwind through
-// curl's C frames.
+// codings, its body unpacked, limited and handed to the sink, and the times that tell a stuck
+// transfer (the last data, the rate of the current window, the start). A failure inside a
+// callback waits here until curl has returned, since it must not unwind through curl's C frames.
 class HttpTransfer {
  public:
   using Sink = std::function<void(std::string_view)>;
 
   // url as requested (percent-encoded); it names the request in errors.
-  HttpTransfer(std::string url, const Sink& sink, BodyLimit limit,
-               std::chrono::milliseconds waitLimit, const std::stop_token& stop);
+  HttpTransfer(std::string url, const Sink& sink, ResponseLimit limit,
+               const HttpSettings& settings);
   ~HttpTransfer();
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -53,34 +53,42 @@ class HttpTransfer {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Runs a callback's work on data; a failure is held for finish(), and false returned.
+  bool holdingFailure(void (HttpTransfer::*work)(std::string_view), std::string_view data);
   [[noreturn]] void fail(const std::string& cause, FailureKind kind = FailureKind::Other) const;
   void startResponse(std::string_view statusLine);
   void header(std::string_view line);
+  // Every byte as it comes off the wire, before any unpacking.
+  void received(std::size_t bytes);
   void startBody();
   void unpack(std::size_t layer, std::string_view piece);
   void deliver(std::string_view piece);
   void body(std::string_view piece);
   bool shouldAbort();
+  std::string tooSlow(Clock::duration span) const;
   bool isServerError() const { return m_status >= 500 || m_status == 429; }
   std::string serverErrorCause() const;
   std::string tooLarge() const;
 
   std::string m_url;
   const Sink& m_sink;
-  BodyLimit m_limit;
-  std::chrono::milliseconds m_waitLimit;
-  const std::stop_token& m_stop;
+  ResponseLimit m_limit;
+  const HttpSettings& m_settings;
 
   // The response being received; a redirect or an interim response starts a new one.
   long m_status = 0;
   std::vector<std::string> m_codings;  // Content-Encoding, in the order they were applied
   std::optional<std::uint64_t> m_contentLength;
   bool m_bodyStarted = false;
-  std::vector<std::unique_ptr<GzipDecoder>> m_decoders;  // the outermost coding first
+  std::vector<std::unique_ptr<ContentDecoder>> m_decoders;  // the outermost coding first
   std::uint64_t m_delivered = 0;
 
+  const Clock::time_point m_start = Clock::now();
   bool m_connected = false;
-  Clock::time_point m_lastData = Clock::now();
+  Clock::time_point m_lastData = m_start;
+  // The current rate window: since when, and what it has received; none before the first byte.
+  std::optional<Clock::time_point> m_windowStart;
+  std::uint64_t m_windowBytes = 0;
   bool m_stopped = false;
   std::exception_ptr m_error;
 };

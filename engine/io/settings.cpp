@@ -26,20 +26,33 @@ std::string optionalFromEnvironment(const char* name) {
   return value ? value : "";
 }
 
-// A size in MiB from the environment, in bytes; fallback when unset. At least minimum MiB.
-std::uint64_t mebibytesFromEnvironment(const char* name, std::uint64_t fallback,
-                                       std::uint64_t minimum) {
+// A whole number of unit from the environment, at least minimum; fallback when unset or empty.
+// At most 2^40, which keeps it far from overflowing once in bytes or milliseconds.
+std::uint64_t wholeNumberFromEnvironment(const char* name, std::uint64_t fallback,
+                                         std::uint64_t minimum, const char* unit) {
   const char* value = std::getenv(name);
   if (!value || !*value) return fallback;
   const std::string_view text(value);
-  std::uint64_t mebibytes = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), mebibytes);
-  // 2^40 MiB keeps the byte count far from overflowing.
-  if (error != std::errc() || end != text.data() + text.size() || mebibytes < minimum ||
-      mebibytes > (std::uint64_t{1} << 40))
+  std::uint64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < minimum ||
+      number > (std::uint64_t{1} << 40))
     throw ExportError(std::string(name) + " \"" + forMessage(text, 100) +
-                      "\" is not a whole number of MiB from " + std::to_string(minimum));
-  return mebibytes << 20;
+                      "\" is not a whole number of " + unit + " from " + std::to_string(minimum));
+  return number;
+}
+
+// A size in MiB from the environment, in bytes.
+std::uint64_t mebibytesFromEnvironment(const char* name, std::uint64_t fallback,
+                                       std::uint64_t minimum) {
+  return wholeNumberFromEnvironment(name, fallback >> 20, minimum, "MiB") << 20;
+}
+
+std::chrono::milliseconds secondsFromEnvironment(const char* name,
+                                                 std::chrono::milliseconds fallback) {
+  const auto fallbackSeconds = std::chrono::duration_cast<std::chrono::seconds>(fallback);
+  return std::chrono::seconds(
+      wholeNumberFromEnvironment(name, fallbackSeconds.count(), 1, "seconds"));
 }
 
 bool isHostCharacter(char c) {
@@ -117,6 +130,13 @@ Settings loadSettings(const StoredSettings& stored) {
       throw ExportError("MIREBAY_AUTO_RESUME \"" + forMessage(text, 100) + "\" is not 0 or 1");
     settings.autoResume = text == "1";
   }
+  settings.minRate =
+      wholeNumberFromEnvironment("MIREBAY_MIN_RATE_KIB", settings.minRate / 1024, 0, "KiB/s") *
+      1024;
+  settings.rateWindow = secondsFromEnvironment("MIREBAY_RATE_WINDOW_SECONDS", settings.rateWindow);
+  settings.maxPageTime = secondsFromEnvironment("MIREBAY_MAX_PAGE_SECONDS", settings.maxPageTime);
+  settings.maxImageTime =
+      secondsFromEnvironment("MIREBAY_MAX_IMAGE_SECONDS", settings.maxImageTime);
   return settings;
 }
 

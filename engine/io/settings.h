@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "io/http_client.h"
 
 namespace mirebay {
 
@@ -12,6 +15,10 @@ namespace mirebay {
 constexpr std::uint64_t kDefaultMaxPageBytes = std::uint64_t{64} << 20;
 constexpr std::uint64_t kDefaultMaxImageBytes = std::uint64_t{2} << 30;
 constexpr std::uint64_t kDefaultFreeSpaceReserve = std::uint64_t{256} << 20;
+// The longest one page may take, and one image: an image's limit leaves room for a large one
+// over a slow link (100 MiB at 30 KiB/s), while the rate floor ends a stuck one much sooner.
+constexpr std::chrono::seconds kDefaultMaxPageTime{300};
+constexpr std::chrono::seconds kDefaultMaxImageTime{3600};
 
 // What the person stored with the window's settings dialog; an empty value was not stored.
 struct StoredSettings {
@@ -37,6 +44,13 @@ struct Settings {
   std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
   // MIREBAY_AUTO_RESUME (0 or 1), else stored, else on.
   bool autoResume = true;
+  // From MIREBAY_MIN_RATE_KIB (KiB/s, 0: no floor) and MIREBAY_RATE_WINDOW_SECONDS: the slowest
+  // transfer kept, averaged over the window; see HttpSettings.
+  std::uint64_t minRate = kDefaultMinRate;
+  std::chrono::milliseconds rateWindow = kDefaultRateWindow;
+  // From MIREBAY_MAX_PAGE_SECONDS and MIREBAY_MAX_IMAGE_SECONDS.
+  std::chrono::milliseconds maxPageTime = kDefaultMaxPageTime;
+  std::chrono::milliseconds maxImageTime = kDefaultMaxImageTime;
 };
 
 // The longest SNS base URL accepted.
@@ -46,7 +60,7 @@ constexpr std::size_t kMaxBaseUrlLength = 2048;
 // defaults; an empty variable is refused, not taken for unset. MIREBAY_OUTPUT_DIR likewise wins
 // over the stored output folder. Throws ExportError naming the variable when the base URL is
 // not scheme://host[:port]/segment/ (http or https) or longer than kMaxBaseUrlLength, or a limit
-// is not a whole number of MiB. A base URL set nowhere stays empty.
+// is not a whole number of its unit within its range. A base URL set nowhere stays empty.
 Settings loadSettings(const StoredSettings& stored = {});
 void checkSnsBaseUrl(const std::string& url);
 // Throws ExportError telling where to set the site when settings holds none.

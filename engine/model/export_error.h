@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/message_text.h"
+
 namespace mirebay {
 
 // What kind of failure, so that a person can be told in words what went wrong and what to do.
@@ -32,7 +34,7 @@ class RunStopped : public ExportError {
 class SignedOut : public ExportError {
  public:
   explicit SignedOut(const std::string& pageUrl)
-      : ExportError("the session is not signed in or has expired (" + pageUrl +
+      : ExportError("the session is not signed in or has expired (" + forMessage(pageUrl) +
                         " was answered with the sign-in page): sign in again",
                     FailureKind::SignedOut) {}
 };

@@ -53,7 +53,8 @@ ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>
     : m_settings(settings),
       m_resume(loadResumeSource(settings)),
       m_client(urlHost(settings.snsBaseUrl), cookies,
-               {settings.waitLimit, settings.userAgent, settings.stop}),
+               {settings.waitLimit, settings.minRate, settings.rateWindow, settings.userAgent,
+                settings.stop}),
       m_status(settings.pause, settings.onStatus) {}
 
 void ExportRun::sleep(std::chrono::milliseconds duration) {
@@ -78,7 +79,9 @@ void ExportRun::request(RequestKind kind, const std::function<void()>& send) {
 
 std::string ExportRun::fetchPage(const std::string& url) {
   std::string body;
-  request(RequestKind::Page, [&] { body = m_client.get(url, {m_settings.maxPageBytes, "page"}); });
+  request(RequestKind::Page, [&] {
+    body = m_client.get(url, {m_settings.maxPageBytes, "page", m_settings.maxPageTime});
+  });
   std::string text = decodeUtf8(body);
   // A page of the SNS answered by a redirect out of it or by the sign-in form: signed out.
   const std::string& base = m_settings.snsBaseUrl;
@@ -91,7 +94,7 @@ std::string ExportRun::fetchPage(const std::string& url) {
 void ExportRun::download(const std::string& url,
                          const std::function<void(std::string_view)>& sink) {
   request(RequestKind::Image, [&] {
-    m_client.get(url, sink, {m_settings.maxImageBytes, "image"});
+    m_client.get(url, sink, {m_settings.maxImageBytes, "image", m_settings.maxImageTime});
   });
 }
 
@@ -121,6 +124,10 @@ void applyLimits(const Settings& settings, RunSettings& run) {
   run.maxPageBytes = settings.maxPageBytes;
   run.maxImageBytes = settings.maxImageBytes;
   run.freeSpaceReserve = settings.freeSpaceReserve;
+  run.minRate = settings.minRate;
+  run.rateWindow = settings.rateWindow;
+  run.maxPageTime = settings.maxPageTime;
+  run.maxImageTime = settings.maxImageTime;
 }
 
 std::filesystem::path ExportRun::journalPath() const {

@@ -60,6 +60,12 @@ struct RunSettings {
   std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
   // For connecting, and for each wait for data.
   std::chrono::milliseconds waitLimit = kDefaultWaitLimit;
+  // The slowest transfer kept, in bytes a second over the window (see HttpSettings).
+  std::uint64_t minRate = kDefaultMinRate;
+  std::chrono::milliseconds rateWindow = kDefaultRateWindow;
+  // The longest one page's request may take, and one image's.
+  std::chrono::milliseconds maxPageTime = kDefaultMaxPageTime;
+  std::chrono::milliseconds maxImageTime = kDefaultMaxImageTime;
   // Sent as the User-Agent header when not empty.
   std::string userAgent{};
 

@@ -6,11 +6,14 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "fake_sns.h"
 #include "io/http_client.h"
+#include "model/export_error.h"
 #include "test_text.h"
 
 namespace mirebay {
@@ -64,7 +67,7 @@ TEST_F(HttpTransferTest, ServerErrorsAndTooManyRequestsFailTheRequest) {
 }
 
 TEST_F(HttpTransferTest, BodiesBeyondTheirLimitFail) {
-  const BodyLimit limit{1 << 20, "page"};
+  const ResponseLimit limit{1 << 20, "page"};
   const std::string tooLarge =
       "GET " + url("/x") + " failed: the page is larger than its limit of 1 MiB";
   sns.setEndless("/endless", std::string(64 * 1024, 'a'));
@@ -91,30 +94,41 @@ TEST_F(HttpTransferTest, BodiesBeyondTheirLimitFail) {
   EXPECT_EQ(client.get(url("/exact-packed"), limit), std::string(1 << 20, 'b'));
 }
 
-// Only gzip is unpacked; a label a server gets wrong, or a coding never asked for, leaves the
-// body as it came.
-TEST_F(HttpTransferTest, ContentCodingsOtherThanGzipLeaveTheBodyAsItCame) {
+// gzip and deflate are unpacked, layer after layer; any other coding, or a label that names
+// none, fails the request: packed bytes are never handed on as text.
+TEST_F(HttpTransferTest, GzipAndDeflateAreUnpackedAndAnyOtherCodingFails) {
   const std::string page = "<p>日記</p>" + std::string(5000, 'x');
   const std::string packed = test::gzip(page);
+  const std::string wrapped = test::deflated(page, true);
   struct Case {
     std::string coding;
     std::string sent;
-    std::string expected;  // "" for an error
+    std::string expected;  // the body, or the start of the cause when it fails
+    bool fails = false;
   };
   const Case cases[] = {
-      {"UTF-8", page, page},
-      {"br", "not really brotli", "not really brotli"},
-      {"deflate", packed, packed},
       {"identity", page, page},
       {"GZIP", packed, page},
       {"x-gzip", packed, page},
+      {"deflate", wrapped, page},                      // with its zlib wrapper
+      {"Deflate", test::deflated(page, false), page},  // raw
+      {"deflate", wrapped + "\r\n", page},             // bytes after the data are left alone
+      {"gzip", packed + "\r\n", page},
       {"gzip", packed + test::gzip("<p>二つ目</p>"), page + "<p>二つ目</p>"},  // two members
       {"gzip, gzip", test::gzip(packed), page},                                // applied twice
-      {"UTF-8, gzip", test::gzip(page), page},  // only the gzip applied last is unpacked
-      {"gzip, br", packed, packed},
-      {"gzip", packed + "\r\n", page},                     // bytes after the data are left alone
-      {"gzip", page, ""},                                  // not gzip at all
-      {"gzip", packed.substr(0, packed.size() - 12), ""},  // cut short
+      {"deflate, gzip", test::gzip(wrapped), page},
+      {"br", "not really brotli", "the body is sent in the content coding \"br\", which", true},
+      {"compress", page, "the body is sent in the content coding \"compress\"", true},
+      {"UTF-8", page, "the body is sent in the content coding \"UTF-8\"", true},
+      {"gzip, br", packed, "the body is sent in the content coding \"br\"", true},
+      {"br, gzip", test::gzip(page), "the body is sent in the content coding \"br\"", true},
+      {"\x1B[2J", page, "the body is sent in the content coding \"\\x1B[2J\"", true},
+      {"gzip", page, "the gzip data is corrupt", true},
+      {"deflate", "\x07 reserved block type", "the deflate data is corrupt", true},
+      {"gzip", packed.substr(0, packed.size() - 12), "the gzip data ends before its end", true},
+      {"deflate", wrapped.substr(0, wrapped.size() - 6), "the deflate data ends before its end",
+       true},
+      {"deflate", "x", "the deflate data ends before its end", true},
   };
   HttpClient client("127.0.0.1", {});
   for (const Case& c : cases) {
@@ -124,14 +138,49 @@ TEST_F(HttpTransferTest, ContentCodingsOtherThanGzipLeaveTheBodyAsItCame) {
       response.set_header("Content-Encoding", c.coding);
       response.set_content(c.sent, "application/octet-stream");
     });
-    if (!c.expected.empty()) {
+    if (!c.fails) {
       EXPECT_TRUE(client.get(url("/coded")) == c.expected);
-    } else {
-      const std::string message = errorOf([&] { client.get(url("/coded")); });
-      EXPECT_EQ(message.rfind("GET " + url("/coded") + " failed: the gzip data ", 0), 0u)
-          << message;
+      continue;
     }
+    std::string streamed;
+    const std::string message =
+        errorOf([&] { client.get(url("/coded"), [&](std::string_view p) { streamed += p; }); });
+    EXPECT_EQ(message.rfind("GET " + url("/coded") + " failed: " + c.expected, 0), 0u) << message;
+    EXPECT_TRUE(streamed.empty() || page.starts_with(streamed));
   }
+}
+
+// gzip members are unpacked whatever the boundaries of the reads: here the server stops between
+// the two bytes that begin the second member until the client has unpacked the first.
+TEST_F(HttpTransferTest, GzipMembersCutBetweenTheirMagicBytesAreAllUnpacked) {
+  const std::string first = test::gzip("<p>一つ目</p>");
+  const std::string second = test::gzip("<p>二つ目</p>");
+  std::mutex mutex;
+  std::condition_variable firstArrived;
+  bool arrived = false;
+  sns.setHandler("/members", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_chunked_content_provider(
+        "application/octet-stream", [&](std::size_t offset, httplib::DataSink& sink) {
+          if (offset == 0) return sink.write((first + '\x1F').data(), first.size() + 1);
+          if (offset == first.size() + 1) {
+            std::unique_lock lock(mutex);
+            firstArrived.wait_for(lock, std::chrono::seconds(10), [&] { return arrived; });
+            return sink.write(second.data() + 1, second.size() - 1);
+          }
+          sink.done();
+          return true;
+        });
+  });
+  HttpClient client("127.0.0.1", {});
+  std::string body;
+  client.get(url("/members"), [&](std::string_view piece) {
+    body += piece;
+    std::lock_guard lock(mutex);
+    arrived = true;
+    firstArrived.notify_all();
+  });
+  EXPECT_EQ(body, "<p>一つ目</p><p>二つ目</p>");
 }
 
 // The wait limit counts each wait for data, never a whole transfer: a slow server that keeps
@@ -171,6 +220,49 @@ TEST_F(HttpTransferTest, EachWaitForDataHasTheLimitNotTheTransfer) {
     EXPECT_EQ(errorOf([&] { client.get(url(target)); }),
               "GET " + url(target) + " failed: no data from the server for 1 s");
   }
+}
+
+// A server that keeps sending, too slowly to matter, is given up after a rate window; one fast
+// enough is read to the end however long it takes, unless the response's own time limit is up.
+// Both are timeouts, a failure that may pass.
+TEST_F(HttpTransferTest, TransfersBelowTheRateFloorOrOverTheirTimeFail) {
+  using namespace std::chrono_literals;
+  sns.setDrip("/trickle", "t", 50ms, 0);                   // 20 bytes/s at most
+  sns.setDrip("/steady", std::string(64, 's'), 20ms, 60);  // 3200 bytes/s at most, 1.2 s at least
+  HttpSettings settings;
+  settings.minRate = 100;
+  settings.rateWindow = 1s;
+  HttpClient client("127.0.0.1", {}, settings);
+  struct Case {
+    std::string target;
+    ResponseLimit limit;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"/trickle", {}, "the transfer is slower than 100 bytes/s: "},
+      {"/trickle", {1 << 20, "image"}, "the transfer is slower than 100 bytes/s: "},
+      {"/steady", {1 << 20, "page", 1s}, "the page took longer than its limit of 1 s"},
+      {"/steady", {1 << 20, "image", 1s}, "the image took longer than its limit of 1 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + " " + std::string(c.limit.what));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      client.get(url(c.target), c.limit);
+      ADD_FAILURE() << "no error";
+    } catch (const ExportError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind("GET " + url(c.target) + " failed: " + c.cause, 0),
+                0u)
+          << error.what();
+      EXPECT_EQ(error.kind(), FailureKind::Timeout);
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
+  }
+  EXPECT_EQ(client.get(url("/steady"), {1 << 20, "page", 60s}), std::string(64 * 60, 's'));
+  settings.minRate = 0;
+  settings.rateWindow = 1ms;
+  HttpClient noFloor("127.0.0.1", {}, settings);
+  EXPECT_EQ(noFloor.get(url("/steady")), std::string(64 * 60, 's'));
 }
 
 // Page text in an error line is shown with its control characters escaped and shortened.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "run/export_run.h"
 #include "test_text.h"
 
 using namespace mirebay;
@@ -126,14 +127,34 @@ TEST(Settings, LimitsFromTheEnvironment) {
   EXPECT_EQ(defaults.maxPageBytes, 64u << 20);
   EXPECT_EQ(defaults.maxImageBytes, 2048u << 20);
   EXPECT_EQ(defaults.freeSpaceReserve, 256u << 20);
+  EXPECT_EQ(defaults.minRate, 1024u);
+  EXPECT_EQ(defaults.rateWindow, std::chrono::seconds(60));
+  EXPECT_EQ(defaults.maxPageTime, std::chrono::seconds(300));
+  EXPECT_EQ(defaults.maxImageTime, std::chrono::seconds(3600));
 
   setenv("MIREBAY_MAX_PAGE_MIB", "8", 1);
   setenv("MIREBAY_MAX_IMAGE_MIB", "100", 1);
   setenv("MIREBAY_FREE_SPACE_RESERVE_MIB", "0", 1);
+  setenv("MIREBAY_MIN_RATE_KIB", "0", 1);
+  setenv("MIREBAY_RATE_WINDOW_SECONDS", "5", 1);
+  setenv("MIREBAY_MAX_PAGE_SECONDS", "1", 1);
+  setenv("MIREBAY_MAX_IMAGE_SECONDS", "86400", 1);
   const Settings set = loadSettings();
   EXPECT_EQ(set.maxPageBytes, 8u << 20);
   EXPECT_EQ(set.maxImageBytes, 100u << 20);
   EXPECT_EQ(set.freeSpaceReserve, 0u);
+  EXPECT_EQ(set.minRate, 0u);
+  EXPECT_EQ(set.rateWindow, std::chrono::seconds(5));
+  EXPECT_EQ(set.maxPageTime, std::chrono::seconds(1));
+  EXPECT_EQ(set.maxImageTime, std::chrono::seconds(86400));
+  setenv("MIREBAY_MIN_RATE_KIB", "16", 1);
+  EXPECT_EQ(loadSettings().minRate, 16u * 1024);
+  RunSettings run;
+  applyLimits(loadSettings(), run);
+  EXPECT_EQ(run.minRate, 16u * 1024);
+  EXPECT_EQ(run.rateWindow, std::chrono::seconds(5));
+  EXPECT_EQ(run.maxPageTime, std::chrono::seconds(1));
+  EXPECT_EQ(run.maxImageTime, std::chrono::seconds(86400));
 
   const std::pair<const char*, const char*> wrong[] = {
       {"MIREBAY_MAX_PAGE_MIB", "0"},
@@ -149,7 +170,25 @@ TEST(Settings, LimitsFromTheEnvironment) {
         << name << "=" << value;
     unsetenv(name);
   }
-  unsetenv("MIREBAY_MAX_PAGE_MIB");
-  unsetenv("MIREBAY_MAX_IMAGE_MIB");
-  unsetenv("MIREBAY_FREE_SPACE_RESERVE_MIB");
+  const std::pair<const char*, const char*> wrongTimes[] = {
+      {"MIREBAY_RATE_WINDOW_SECONDS", "0"},
+      {"MIREBAY_MAX_PAGE_SECONDS", "1.5"},
+      {"MIREBAY_MAX_IMAGE_SECONDS", "99999999999999999999"},
+  };
+  for (const auto& [name, value] : wrongTimes) {
+    setenv(name, value, 1);
+    EXPECT_TRUE(
+        contains(errorOf([] { loadSettings(); }),
+                 std::string(name) + " \"" + value + "\" is not a whole number of seconds from 1"))
+        << name << "=" << value;
+    unsetenv(name);
+  }
+  setenv("MIREBAY_MIN_RATE_KIB", "-1", 1);
+  EXPECT_TRUE(contains(errorOf([] { loadSettings(); }),
+                       "MIREBAY_MIN_RATE_KIB \"-1\" is not a whole number of KiB/s from 0"));
+  for (const char* name :
+       {"MIREBAY_MAX_PAGE_MIB", "MIREBAY_MAX_IMAGE_MIB", "MIREBAY_FREE_SPACE_RESERVE_MIB",
+        "MIREBAY_MIN_RATE_KIB", "MIREBAY_RATE_WINDOW_SECONDS", "MIREBAY_MAX_PAGE_SECONDS",
+        "MIREBAY_MAX_IMAGE_SECONDS"})
+    unsetenv(name);
 }

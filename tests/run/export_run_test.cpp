@@ -258,6 +258,51 @@ TEST_F(RunHostile, PagesBeyondTheLimitOrSilentServersEndTheRun) {
             "GET " + sns.origin() + commentTarget(1) + " failed: no data from the server for 1 s");
 }
 
+// A page or an image that keeps coming too slowly ends the run as timed out, and so does a page
+// over its own time limit; an image has a limit of its own, far beyond a page's.
+TEST_F(RunHostile, StuckTransfersEndTheRunAsTimedOut) {
+  using namespace std::chrono_literals;
+  const std::string image = "/sns/img.php?filename=d1.jpg&m=pc";
+  struct Case {
+    std::string target;
+    std::string piece;  // sent every 20 ms, 60 times
+    std::string cause;  // "" when the run completes
+    std::chrono::milliseconds maxPageTime = 60s;
+  };
+  const Case cases[] = {
+      {kMonth, "", "the transfer is slower than 100 bytes/s: "},
+      {image, "", "the transfer is slower than 100 bytes/s: "},
+      {commentTarget(1), std::string(64, ' '), "the page took longer than its limit of 1 s", 1s},
+      {image, std::string(64, 'i'), "", 1s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + " " + std::to_string(c.piece.size()));
+    tune = [&c](RunSettings& settings) {
+      settings.minRate = 100;
+      settings.rateWindow = 1s;
+      settings.maxPageTime = c.maxPageTime;
+    };
+    scriptSite(1);
+    if (c.piece.empty())
+      sns.setDrip(c.target, "t", 50ms, 0);
+    else
+      sns.setDrip(c.target, c.piece, 20ms, 60);
+    completed = false;
+    try {
+      run();
+      EXPECT_EQ(c.cause, "");
+      EXPECT_TRUE(completed);
+    } catch (const ExportError& error) {
+      EXPECT_EQ(std::string(error.what())
+                    .rfind("GET " + sns.origin() + c.target + " failed: " + c.cause, 0),
+                0u)
+          << error.what();
+      EXPECT_NE(c.cause, "");
+      EXPECT_EQ(error.kind(), FailureKind::Timeout);
+    }
+  }
+}
+
 TEST_F(RunHostile, EveryRequestCarriesTheUserAgentGiven) {
   tune = [](RunSettings& settings) { settings.userAgent = "mirebay-exporter/9 (test)"; };
   scriptSite(1);

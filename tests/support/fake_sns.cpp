@@ -8,9 +8,12 @@
 
 namespace mirebay::test {
 
-std::string gzip(const std::string& data) {
+namespace {
+
+std::string compressed(const std::string& data, int windowBits) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   std::string out(deflateBound(&stream, data.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -22,6 +25,16 @@ std::string gzip(const std::string& data) {
   if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
   out.resize(stream.total_out);
   return out;
+}
+
+}  // namespace
+
+std::string gzip(const std::string& data) {
+  return compressed(data, 15 + 16);
+}
+
+std::string deflated(const std::string& data, bool zlibWrapper) {
+  return compressed(data, zlibWrapper ? 15 : -15);
 }
 
 struct FakeSns::Impl {
@@ -118,6 +131,22 @@ void FakeSns::setDropped(const std::string& target, const std::string& partialBo
           }
           return false;  // drops the connection before the declared length
         });
+  });
+}
+
+void FakeSns::setDrip(const std::string& target, const std::string& piece,
+                      std::chrono::milliseconds interval, std::size_t count,
+                      const std::string& contentType) {
+  setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider(contentType,
+                                          [=](std::size_t offset, httplib::DataSink& sink) {
+                                            if (count > 0 && offset >= count * piece.size()) {
+                                              sink.done();
+                                              return true;
+                                            }
+                                            std::this_thread::sleep_for(interval);
+                                            return sink.write(piece.data(), piece.size());
+                                          });
   });
 }
 

@@ -53,6 +53,12 @@ class FakeSns {
   void setDropped(const std::string& target, const std::string& partialBody,
                   std::size_t declaredLength);
 
+  // Sends piece after a pause of interval, count times (0: until the client goes away), all
+  // as it comes (uncompressed): a slow server.
+  void setDrip(const std::string& target, const std::string& piece,
+               std::chrono::milliseconds interval, std::size_t count,
+               const std::string& contentType = "application/octet-stream");
+
   // Sends an endless body, chunk after chunk, until the client goes away.
   void setEndless(const std::string& target, const std::string& chunk,
                   const std::string& contentType = "text/html; charset=UTF-8");
@@ -69,5 +75,8 @@ class FakeSns {
 
 // data in the gzip format, as a server sends it with Content-Encoding: gzip.
 std::string gzip(const std::string& data);
+// data in the deflate format, with its zlib wrapper or raw: servers send either with
+// Content-Encoding: deflate.
+std::string deflated(const std::string& data, bool zlibWrapper);
 
 }  // namespace mirebay::test

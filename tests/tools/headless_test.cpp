@@ -16,9 +16,12 @@
 #include <memory>
 #include <thread>
 
+#include "document/journal_records.h"
 #include "io/output_folder.h"
+#include "model/links.h"
 #include "run_fixture.h"
 #include "test_text.h"
+#include "text/utf8.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -686,5 +689,58 @@ TEST_F(HeadlessRun, ThePastedCookieStringIsNotShown) {
     run.signal(SIGTERM);
     EXPECT_EQ(run.exitStatus(), 143);
     EXPECT_TRUE(run.echoes());
+  }
+
+// Text from a page, a file name or a journal reaches the terminal with its control bytes (C0,
+// DEL, C1, and bytes that are no UTF-8) escaped, on every line the runner prints.
+TEST_F(HeadlessRun, ControlBytesFromOutsideNeverReachTheTerminal) {
+  const std::filesystem::path folder = output.path();
+  // An export that is signed out at an entry whose link holds control bytes, into a folder
+  // whose name holds some: the error, the kept outputs and the archive name them.
+  const std::string editLink = base() + "?m=pc&a=page_h_diary_edit&id=1\x1B[31m\xC2\x9B";
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
+              diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
+              monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1\x1B[31m\xC2\x9B"}));
+  sns.setPage(target(encodeUrlForRequest(editLink)),
+              "<html><body><form method=\"post\" action=\"/portal/login\">"
+              "<input type=\"text\" name=\"id\"><input type=\"password\" name=\"password\">"
+              "</form></body></html>");
+  std::filesystem::create_directory(folder / "out\x1B[2J\x9B");
+  // An archive of a document whose images are missing under names holding control bytes.
+  const std::string archived = "tavsns_20120506213000.txt";
+  std::string document = kExpectedDocument;
+  document.replace(document.find("photo1.jpg"), 10, "\\u001B[31mred\\u0085.jpg");
+  writeFileBytes(folder / archived, document);
+  // A resume from a journal made for a base URL holding control bytes.
+  writeFileBytes(folder / "tavsns_1.txt", kExpectedDocument);
+  writeFileBytes(folder / "tavsns_1.journal", journalStart("http://h/\x1B[31m/"));
+
+  struct Case {
+    std::string arguments;
+    std::vector<std::string> escaped;  // the outside text as it must be shown
+  };
+  const Case cases[] = {
+      {"--output-dir \"$(printf 'out\\033[2J\\233')\"",
+       {"id=1\\x1B[31m\\u009B was answered", "out\\x1B[2J\\x9B/tavsns_"}},
+      {"--archive " + archived, {"warning: missing image \\x1B[31mred\\u0085.jpg\n"}},
+      {"--resume tavsns_1.txt", {"made for the SNS base URL http://h/\\x1B[31m/, not"}},
+      {"--resume \"$(printf 'tavsns_\\033[2J.txt')\"", {"resume from tavsns_\\x1B[2J.txt:"}},
+      {"\"$(printf 'stray\\033[2J')\"", {"unexpected argument \"stray\\x1B[2J\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result result = runHeadless(folder, base(), "PHPSESSID=s", c.arguments);
+    const std::string printed = result.output + result.errors;
+    for (const std::string& escaped : c.escaped)
+      EXPECT_TRUE(contains(printed, escaped)) << escaped << '\n' << printed;
+    EXPECT_EQ(findInvalidUtf8(printed), std::string::npos) << printed;
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(printed[i]);
+      EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << i << '\n' << printed;
+      const bool c1 = byte == 0xC2 && i + 1 < printed.size() &&
+                      static_cast<unsigned char>(printed[i + 1]) <= 0x9F;
+      EXPECT_FALSE(c1) << i << '\n' << printed;
+    }
   }
 }
