@@ -18,8 +18,17 @@ TEST(ForMessage, EscapesControlCharactersAndShortensLongText) {
       {"csi\xC2\x9B"
        "31m nel\xC2\x85 nbsp\xC2\xA0",
        "csi\\u009B31m nel\\u0085 nbsp\xC2\xA0"},
+      // A file name in another encoding: each byte that is no UTF-8 escaped, a lone C1 too.
+      {"lone\x9B"
+       "31m \xE6\x97 \xFF日記",
+       "lone\\x9B31m \\xE6\\x97 \\xFF日記"},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(forMessage(text), expected) << text;
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(forMessage(text), expected) << text;
+    EXPECT_EQ(forTerminal(text), expected) << text;
+    EXPECT_EQ(forTerminal(expected), expected) << text;  // escaped text passes unchanged
+  }
+  EXPECT_EQ(forTerminal(std::string(100000, 'q')), std::string(100000, 'q'));
 
   // Cut in the middle, never inside a character, saying how much was left out.
   const std::string longText = "https://h/" + std::string(100000, 'q') + "日記の最後";
