@@ -121,14 +121,21 @@ std::string HttpTransfer::tooLarge() const {
          describeBytes(m_limit.bytes);
 }
 
+std::string HttpTransfer::silence() const {
+  return "no data from the server for " + describeSeconds(m_settings.waitLimit);
+}
+
 std::string HttpTransfer::tooSlow(Clock::duration span) const {
   return "the transfer is slower than " + describeRate(m_settings.minRate) + ": " +
          std::to_string(m_windowBytes) + " bytes in " + describeSeconds(span);
 }
 
-// Windows end with the first data after their time is up, so a wait alone is told as one.
+// Windows end with the first data after their time is up, so a wait alone is told as one: also
+// when data ends a wait longer than the limit before curl's next progress call has seen it.
 void HttpTransfer::received(std::size_t bytes) {
   const Clock::time_point now = Clock::now();
+  if (m_connected && longerThan(now - m_lastData, m_settings.waitLimit))
+    fail(silence(), FailureKind::Timeout);
   m_lastData = now;
   if (m_settings.minRate == 0) return;
   if (!m_windowStart) m_windowStart = now;
@@ -187,7 +194,7 @@ bool HttpTransfer::shouldAbort() {
   std::string cause;
   const Clock::time_point now = Clock::now();
   if (m_connected && longerThan(now - m_lastData, m_settings.waitLimit))
-    cause = "no data from the server for " + describeSeconds(m_settings.waitLimit);
+    cause = silence();
   else if (longerThan(now - m_start, m_limit.time))
     cause = "the " + std::string(m_limit.what) + " took longer than its limit of " +
             describeSeconds(m_limit.time);

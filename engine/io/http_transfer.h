@@ -65,6 +65,7 @@ class HttpTransfer {
   void deliver(std::string_view piece);
   void body(std::string_view piece);
   bool shouldAbort();
+  std::string silence() const;
   std::string tooSlow(Clock::duration span) const;
   bool isServerError() const { return m_status >= 500 || m_status == 429; }
   std::string serverErrorCause() const;

@@ -229,7 +229,9 @@ TEST_F(HttpTransferTest, TransfersBelowTheRateFloorOrOverTheirTimeFail) {
   using namespace std::chrono_literals;
   sns.setDrip("/trickle", "t", 50ms, 0);                   // 20 bytes/s at most
   sns.setDrip("/steady", std::string(64, 's'), 20ms, 60);  // 3200 bytes/s at most, 1.2 s at least
+  sns.setDrip("/pauses", "p", 1500ms, 0);                  // a wait is told as one, not as slowness
   HttpSettings settings;
+  settings.waitLimit = 1s;
   settings.minRate = 100;
   settings.rateWindow = 1s;
   HttpClient client("127.0.0.1", {}, settings);
@@ -243,6 +245,7 @@ TEST_F(HttpTransferTest, TransfersBelowTheRateFloorOrOverTheirTimeFail) {
       {"/trickle", {1 << 20, "image"}, "the transfer is slower than 100 bytes/s: "},
       {"/steady", {1 << 20, "page", 1s}, "the page took longer than its limit of 1 s"},
       {"/steady", {1 << 20, "image", 1s}, "the image took longer than its limit of 1 s"},
+      {"/pauses", {}, "no data from the server for 1 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target + " " + std::string(c.limit.what));

@@ -723,7 +723,8 @@ TEST_F(HeadlessRun, ControlBytesFromOutsideNeverReachTheTerminal) {
   const Case cases[] = {
       {"--output-dir \"$(printf 'out\\033[2J\\233')\"",
        {"id=1\\x1B[31m\\u009B was answered", "out\\x1B[2J\\x9B/tavsns_"}},
-      {"--archive " + archived, {"warning: missing image \\x1B[31mred\\u0085.jpg\n"}},
+      {"--archive " + (folder / archived).string(),
+       {"warning: missing image \\x1B[31mred\\u0085.jpg\n"}},
       {"--resume tavsns_1.txt", {"made for the SNS base URL http://h/\\x1B[31m/, not"}},
       {"--resume \"$(printf 'tavsns_\\033[2J.txt')\"", {"resume from tavsns_\\x1B[2J.txt:"}},
       {"\"$(printf 'stray\\033[2J')\"", {"unexpected argument \"stray\\x1B[2J\""}},
