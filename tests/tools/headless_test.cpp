@@ -690,6 +690,7 @@ TEST_F(HeadlessRun, ThePastedCookieStringIsNotShown) {
     EXPECT_EQ(run.exitStatus(), 143);
     EXPECT_TRUE(run.echoes());
   }
+}
 
 // Text from a page, a file name or a journal reaches the terminal with its control bytes (C0,
 // DEL, C1, and bytes that are no UTF-8) escaped, on every line the runner prints.
