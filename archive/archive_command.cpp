@@ -16,6 +16,7 @@ int runArchiveCommand(const std::filesystem::path& documentPath, std::ostream& o
     err << forTerminal(std::string("error: ") + error.what()) << '\n';
     return 1;
   }
+  if (!result.cut.empty()) err << forTerminal("warning: " + result.cut) << '\n';
   for (const std::string& name : result.missingImages)
     err << forTerminal("warning: missing image " + name) << '\n';
   out << forTerminal("archive: " + result.indexPage.string()) << '\n'

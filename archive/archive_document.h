@@ -46,10 +46,14 @@ struct ArchiveDocument {
   // A finished run always writes both keys; a run that failed among the entries leaves no
   // "albums".
   bool complete = false;
+  // For a document cut off (a run killed while writing it), what was cut; empty otherwise.
+  std::string cut;
 };
 
-// Throws ArchiveError when the text is not JSON or its root is not an object.
+// Throws ArchiveError when the text is not JSON or its root is not an object. A text that ends
+// early, inside its root object, is read up to its last complete entry or album.
 ArchiveDocument parseArchiveDocument(std::string_view text, const std::string& sourceName);
+// Reads only a regular file, of at most a few GiB, in pieces.
 ArchiveDocument readArchiveDocument(const std::filesystem::path& path);
 
 }  // namespace mirebay

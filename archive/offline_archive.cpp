@@ -104,6 +104,7 @@ ArchiveResult writeArchive(const fs::path& documentPath) {
     result.pictures += static_cast<int>(album.images.size());
   }
   for (const MissingImage& image : images.missing()) result.missingImages.push_back(image.name);
+  result.cut = document.cut;
   return result;
 }
 

@@ -13,6 +13,7 @@ struct ArchiveResult {
   int albums = 0;
   int pictures = 0;                        // album pictures
   std::vector<std::string> missingImages;  // image names without a file, each once
+  std::string cut;                         // what a document cut off lacks; empty when whole
 };
 
 // Writes the offline archive of the export document "tavsns_<stamp>.txt" beside it: the folder

@@ -141,7 +141,10 @@ void reportComplete(const ExportSummary& summary, bool resumed) {
   std::cout << forTerminal("document: " + summary.document.string()) << '\n'
             << forTerminal("images: " + summary.imageFolder.string()) << '\n'
             << "exported: " << counts(summary) << '\n';
-  if (resumed) std::cout << describeReuse(summary) << '\n';
+  if (resumed) {
+    std::cout << describeReuse(summary) << '\n';
+    if (const std::string age = describeReusedAge(summary); !age.empty()) std::cout << age << '\n';
+  }
   for (const std::filesystem::path& removed : summary.removedRuns)
     std::cout << forTerminal("removed the unfinished export it completes: " + removed.string())
               << '\n';

@@ -1,5 +1,7 @@
 #include "run_report.h"
 
+#include "model/date_time.h"
+
 namespace mirebay {
 
 namespace {
@@ -20,6 +22,14 @@ QString counts(const ExportSummary& summary) {
                 .arg(summary.albums)
                 .arg(summary.reusedImages)
                 .arg(summary.imagesStored);
+  if (summary.reusedEntries + summary.reusedAlbums > 0) {
+    QString when = QString::fromStdString(stampForReading(summary.oldestReused));
+    if (summary.newestReused != summary.oldestReused)
+      when += "〜" + QString::fromStdString(stampForReading(summary.newestReused));
+    text += QString("\n再利用した日記とアルバムは %1 の実行で読んだときのままです。その後にサイトで"
+                    "変わった内容は、新しくエクスポートしたときだけに入ります。")
+                .arg(when);
+  }
   return text;
 }
 

@@ -4,19 +4,21 @@
 
 #include <optional>
 
+#include "io/file_reuse.h"
 #include "model/export_error.h"
 
 namespace mirebay {
 
 namespace {
 
-constexpr std::string_view kMagic = "MBYJRNL1";
+constexpr std::string_view kMagic = "MBYJRNL2";
+constexpr std::string_view kFirstMagic = "MBYJRNL1";  // no stamps, checksums or folders
 constexpr std::size_t kFrameSize = 8;
+// A journal holds the document's bytes once more; far beyond any account.
+constexpr std::uint64_t kMaxJournalBytes = std::uint64_t{4} << 30;
+constexpr std::size_t kReadPiece = 1 << 20;
 
-std::uint32_t checksum(std::string_view body) {
-  return static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-}
+std::uint32_t checksum(std::string_view body) { return updateCrc32(0, body); }
 
 void putNumber(std::string& out, std::uint64_t value, int bytes) {
   if (bytes < 8 && value >> (8 * bytes) != 0)
@@ -85,9 +87,10 @@ class FieldReader {
   bool m_failed = false;
 };
 
-std::optional<JournalRecord> readBody(std::string_view body) {
+std::optional<JournalRecord> readBody(std::string_view body, bool firstFormat) {
   if (body.empty()) return std::nullopt;
   FieldReader fields(body.substr(1));
+  auto stamp = [&] { return firstFormat ? std::string() : fields.text(); };
   JournalRecord record;
   switch (body[0]) {
     case 'S':
@@ -95,15 +98,21 @@ std::optional<JournalRecord> readBody(std::string_view body) {
       break;
     case 'E':
       record = JournalEntry{fields.text(), fields.text(), fields.list(),
-                            static_cast<std::uint32_t>(fields.number(4))};
+                            static_cast<std::uint32_t>(fields.number(4)), stamp()};
       break;
     case 'A':
       record = JournalAlbum{fields.text(), fields.text(), fields.list(),
-                            static_cast<std::uint32_t>(fields.number(4))};
+                            static_cast<std::uint32_t>(fields.number(4)), stamp()};
       break;
-    case 'I':
-      record = JournalImage{fields.text(), fields.text(), fields.number(8)};
+    case 'I': {
+      JournalImage image{fields.text(), fields.text(), fields.number(8)};
+      if (!firstFormat) {
+        image.crc32 = static_cast<std::uint32_t>(fields.number(4));
+        image.folder = fields.text();
+      }
+      record = std::move(image);
       break;
+    }
     default:
       return std::nullopt;
   }
@@ -113,14 +122,15 @@ std::optional<JournalRecord> readBody(std::string_view body) {
 
 // The record framed at the start of bytes, and its framed size; nothing when it is cut short
 // or fails its checksum.
-std::optional<std::pair<JournalRecord, std::size_t>> readRecord(std::string_view bytes) {
+std::optional<std::pair<JournalRecord, std::size_t>> readRecord(std::string_view bytes,
+                                                                bool firstFormat) {
   FieldReader frame(bytes.substr(0, kFrameSize));
   const std::uint64_t length = frame.number(4);
   const std::uint64_t expected = frame.number(4);
   if (frame.failed() || bytes.size() - kFrameSize < length) return std::nullopt;
   const std::string_view body = bytes.substr(kFrameSize, length);
   if (checksum(body) != expected) return std::nullopt;
-  std::optional<JournalRecord> record = readBody(body);
+  std::optional<JournalRecord> record = readBody(body, firstFormat);
   if (!record) return std::nullopt;
   return std::make_pair(std::move(*record), kFrameSize + length);
 }
@@ -139,15 +149,19 @@ std::string encodeJournalRecord(const JournalRecord& record) {
   } else if (const auto* entry = std::get_if<JournalEntry>(&record)) {
     body = "E";
     putUnit(body, entry->editLink, entry->bytes, entry->imageUrls, entry->comments);
+    putText(body, entry->stamp);
   } else if (const auto* album = std::get_if<JournalAlbum>(&record)) {
     body = "A";
     putUnit(body, album->albumLink, album->bytes, album->imageUrls, album->pictures);
+    putText(body, album->stamp);
   } else {
     const auto& image = std::get<JournalImage>(record);
     body = "I";
     putText(body, image.url);
     putText(body, image.fileName);
     putNumber(body, image.size, 8);
+    putNumber(body, image.crc32.value(), 4);
+    putText(body, image.folder);
   }
   std::string framed;
   putNumber(framed, body.size(), 4);
@@ -155,20 +169,35 @@ std::string encodeJournalRecord(const JournalRecord& record) {
   return framed + body;
 }
 
+std::uint32_t updateCrc32(std::uint32_t crc, std::string_view data) {
+  return static_cast<std::uint32_t>(
+      crc32_z(crc, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+}
+
+namespace {
+
+// Whether bytes begin like a journal, and in which format; throws otherwise.
+bool checkMagic(std::string_view bytes, const std::string& name) {
+  if (bytes.starts_with(kMagic)) return false;
+  if (bytes.starts_with(kFirstMagic)) return true;
+  throw ExportError("journal " + name +
+                    " is not a journal of this program (it does not begin "
+                    "with \"" +
+                    std::string(kMagic) + "\")");
+}
+
+}  // namespace
+
 JournalContents decodeJournal(std::string_view bytes, const std::string& name) {
-  if (!bytes.starts_with(kMagic))
-    throw ExportError("journal " + name +
-                      " is not a journal of this program (it does not begin "
-                      "with \"" +
-                      std::string(kMagic) + "\")");
+  const bool firstFormat = checkMagic(bytes, name);
   std::size_t at = kMagic.size();
-  auto first = readRecord(bytes.substr(at));
+  auto first = readRecord(bytes.substr(at), firstFormat);
   if (!first || !std::holds_alternative<JournalSite>(first->first))
     throw ExportError("journal " + name + " is damaged at its start: no intact SNS base URL");
   JournalContents contents;
   contents.snsBaseUrl = std::get<JournalSite>(first->first).snsBaseUrl;
   at += first->second;
-  while (auto next = readRecord(bytes.substr(at))) {
+  while (auto next = readRecord(bytes.substr(at), firstFormat)) {
     // A second site record belongs to no run: treat it as damage.
     if (std::holds_alternative<JournalSite>(next->first)) break;
     contents.records.push_back(std::move(next->first));
@@ -176,6 +205,19 @@ JournalContents decodeJournal(std::string_view bytes, const std::string& name) {
   }
   contents.intactSize = at;
   return contents;
+}
+
+JournalContents readJournal(const std::filesystem::path& path) {
+  RegularFileReader file(path);
+  std::string bytes;
+  file.read(bytes, kMagic.size());
+  checkMagic(bytes, path.string());
+  while (file.read(bytes, kReadPiece) > 0)
+    if (bytes.size() > kMaxJournalBytes)
+      throw ExportError("journal " + path.string() + " is larger than " +
+                            std::to_string(kMaxJournalBytes >> 30) + " GiB, more than a run writes",
+                        FailureKind::File);
+  return decodeJournal(bytes, path.string());
 }
 
 }  // namespace mirebay

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,10 +13,12 @@ namespace mirebay {
 // A run's journal: what it has finished, so that a later run can write the same bytes again
 // without reading the pages.
 //
-// File:   the 8 bytes "MBYJRNL1", then records, the first one a JournalSite.
+// File:   the 8 bytes "MBYJRNL2", then records, the first one a JournalSite.
 // Record: body length (u32), CRC-32 of the body (u32), body. Integers are little-endian.
 // Body:   a kind byte ('S', 'E', 'A', 'I'), then the fields in the order of the structs below;
 //         a text is its length (u32) and its bytes, a list its count (u32) and its texts.
+// A journal of the first format ("MBYJRNL1") is still read: its entries and albums have no
+// stamp, its images neither checksum nor folder.
 //
 // The run appends one record after each finished unit. A record cut short or changed (the
 // program killed while writing) fails its length or CRC check; it and all that follows it are
@@ -25,12 +29,13 @@ struct JournalSite {
 };
 
 // One entry object as written: its bytes from "{" to "}", and the diary image URLs it added
-// (its own images, then its comments').
+// (its own images, then its comments'). stamp: the run that read it from the site.
 struct JournalEntry {
   std::string editLink;
   std::string bytes;
   std::vector<std::string> imageUrls;
   std::uint32_t comments = 0;
+  std::string stamp{};
 };
 
 // One album object as written, and the album image URLs it added (cover, then pictures).
@@ -39,21 +44,29 @@ struct JournalAlbum {
   std::string bytes;
   std::vector<std::string> imageUrls;
   std::uint32_t pictures = 0;
+  std::string stamp{};
 };
 
-// An image stored complete in the run's image folder.
+// An image stored complete: its size and CRC-32, and the image folder that holds it, empty for
+// the run's own, else relative to the journal's folder or absolute (an earlier run's, carried
+// forward by a resumed run). Without a checksum (first format) it is never trusted.
 struct JournalImage {
   std::string url;
   std::string fileName;
   std::uint64_t size = 0;
+  std::optional<std::uint32_t> crc32{};
+  std::string folder{};
 };
 
 using JournalRecord = std::variant<JournalSite, JournalEntry, JournalAlbum, JournalImage>;
 
 // The first bytes of every journal: the magic and the site record.
 std::string journalStart(const std::string& snsBaseUrl);
-// One framed record, ready to append.
+// One framed record, ready to append. An image needs its checksum.
 std::string encodeJournalRecord(const JournalRecord& record);
+
+// CRC-32 (zlib's) of data following crc over what came before it; 0 to begin.
+std::uint32_t updateCrc32(std::uint32_t crc, std::string_view data);
 
 struct JournalContents {
   std::string snsBaseUrl;
@@ -64,5 +77,9 @@ struct JournalContents {
 // Reads the intact records of a journal. Throws ExportError naming `name` when it does not start
 // with the magic and an intact site record.
 JournalContents decodeJournal(std::string_view bytes, const std::string& name);
+
+// Reads the journal file at path: only a regular file, its magic checked before anything else is
+// read, the rest in pieces. Throws ExportError naming the file.
+JournalContents readJournal(const std::filesystem::path& path);
 
 }  // namespace mirebay

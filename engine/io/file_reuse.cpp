@@ -1,9 +1,9 @@
 #include "io/file_reuse.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -14,26 +14,12 @@ namespace mirebay {
 
 namespace {
 
-[[noreturn]] void failToRead(const std::filesystem::path& path, int error) {
-  throw ExportError("cannot read " + forMessage(path.string(), 1000) + ": " + std::strerror(error),
+constexpr std::size_t kPieceSize = 32768;
+
+[[noreturn]] void failToRead(const std::filesystem::path& path, const std::string& reason) {
+  throw ExportError("cannot read " + forMessage(path.string(), 1000) + ": " + reason,
                     FailureKind::File);
 }
-
-// Closes the descriptor on every way out.
-class ReadDescriptor {
- public:
-  explicit ReadDescriptor(const std::filesystem::path& path)
-      : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
-  ~ReadDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  ReadDescriptor(const ReadDescriptor&) = delete;
-  ReadDescriptor& operator=(const ReadDescriptor&) = delete;
-  int get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
 
 }  // namespace
 
@@ -45,20 +31,42 @@ std::optional<std::uintmax_t> regularFileSize(const std::filesystem::path& path)
   return size;
 }
 
-void readInPieces(const std::filesystem::path& path,
-                  const std::function<void(std::string_view)>& sink) {
-  // Non-blocking: a FIFO put in the file's place must not hold the run.
-  ReadDescriptor file(path);
-  if (file.get() < 0) failToRead(path, errno);
-  std::array<char, 32768> buffer;
-  for (;;) {
-    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      failToRead(path, errno);
+RegularFileReader::RegularFileReader(const std::filesystem::path& path)
+    : m_file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK), path) {
+  if (!m_file.isOpen()) failToRead(path, std::strerror(errno));
+  struct stat status {};
+  if (::fstat(m_file.get(), &status) != 0) failToRead(path, std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) failToRead(path, "not a regular file");
+  m_size = static_cast<std::uint64_t>(status.st_size);
+}
+
+std::size_t RegularFileReader::read(std::string& out, std::size_t count) {
+  const std::size_t start = out.size();
+  out.resize(start + count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t piece = ::read(m_file.get(), out.data() + start + got, count - got);
+    if (piece < 0 && errno == EINTR) continue;
+    if (piece < 0) {
+      const int error = errno;
+      out.resize(start);
+      failToRead(m_file.path(), std::strerror(error));
     }
-    if (got == 0) return;
-    sink(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+    if (piece == 0) break;
+    got += static_cast<std::size_t>(piece);
+  }
+  out.resize(start + got);
+  return got;
+}
+
+void readInPieces(const std::filesystem::path& path,
+                  const std::function<void(std::string_view)>& sink, std::stop_token stop) {
+  RegularFileReader file(path);
+  std::string piece;
+  while (file.read(piece, kPieceSize) > 0) {
+    sink(piece);
+    piece.clear();
+    if (stop.stop_requested()) throw RunStopped();
   }
 }
 

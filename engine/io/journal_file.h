@@ -26,7 +26,4 @@ class JournalFile {
   File m_file;
 };
 
-// The whole content of a journal; throws ExportError naming the file.
-std::string readJournalFile(const std::filesystem::path& path);
-
 }  // namespace mirebay

@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -158,6 +159,15 @@ std::string makeStamp() {
   char text[32];
   strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
   return text;
+}
+
+std::string stampForReading(const std::string& stamp) {
+  const bool wellFormed =
+      stamp.size() == 15 && stamp[8] == '_' &&
+      std::all_of(stamp.begin(), stamp.end(), [](char c) { return c == '_' || (c >= '0' && c <= '9'); });
+  if (!wellFormed) return stamp;
+  return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+         stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
 }  // namespace mirebay

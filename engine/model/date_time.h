@@ -31,5 +31,7 @@ std::string formatDateTime(const DateTime& value);
 
 // The local date and time now, "yyyymmdd_hhnnss".
 std::string makeStamp();
+// A stamp as a person reads it, "yyyy-mm-dd hh:nn:ss"; anything else unchanged.
+std::string stampForReading(const std::string& stamp);
 
 }  // namespace mirebay

@@ -80,13 +80,15 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
       writer.writeRecordedValue(recorded.bytes);
       run.summary().pictures += static_cast<int>(recorded.pictures);
       ++run.summary().reusedAlbums;
+      run.noteReused(recorded.stamp);
     } else {
       recorded.albumLink = albumLink;
+      recorded.stamp = run.stamp();
       readAlbum(run, writer, recorded);
     }
     albumImageUrls.insert(albumImageUrls.end(), recorded.imageUrls.begin(),
                           recorded.imageUrls.end());
-    run.record(recorded, reused != nullptr);
+    if (!reused) run.record(recorded, false);  // a reused one is in the journal from its start
     ++run.summary().albums;
     progress.incPos();
     if (reused)

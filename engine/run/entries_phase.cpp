@@ -50,8 +50,10 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
       recorded = *reused;
       writer.writeRecordedValue(recorded.bytes);
       ++run.summary().reusedEntries;
+      run.noteReused(recorded.stamp);
     } else {
       recorded.editLink = editLink;
+      recorded.stamp = run.stamp();
       readEntry(run, editLink, entry, recorded.imageUrls);
       // Only now, with every page read, so a failure leaves nothing of this entry.
       writer.startCopy();
@@ -61,7 +63,7 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
     }
     diaryImageUrls.insert(diaryImageUrls.end(), recorded.imageUrls.begin(),
                           recorded.imageUrls.end());
-    run.record(recorded, reused != nullptr);
+    if (!reused) run.record(recorded, false);  // a reused one is in the journal from its start
     ++run.summary().entries;
     run.summary().comments += static_cast<int>(recorded.comments);
     progress.incPos();

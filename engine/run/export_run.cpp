@@ -135,12 +135,24 @@ std::filesystem::path ExportRun::journalPath() const {
 }
 
 void ExportRun::openJournal() {
+  std::string start = journalStart(m_settings.snsBaseUrl);
+  // All the earlier run recorded goes first, synced with the start: a resumed run cut at any
+  // point leaves a journal that spares every request the earlier ones spared.
+  if (m_resume)
+    for (const JournalRecord& carried : m_resume->carriedRecords(m_settings.outputFolder))
+      start += encodeJournalRecord(carried);
   m_journal.emplace(journalPath());
-  m_journal->append(journalStart(m_settings.snsBaseUrl));
+  m_journal->append(start);
 }
 
 void ExportRun::record(const JournalRecord& record, bool reused) {
   if (m_journal) m_journal->append(encodeJournalRecord(record), !reused);
+}
+
+void ExportRun::noteReused(const std::string& readBy) {
+  ExportSummary& counts = summary();
+  if (counts.oldestReused.empty() || readBy < counts.oldestReused) counts.oldestReused = readBy;
+  if (readBy > counts.newestReused) counts.newestReused = readBy;
 }
 
 const StagingFolder& ExportRun::imageStaging() {

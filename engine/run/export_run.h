@@ -39,6 +39,10 @@ struct ExportSummary {
   int reusedEntries = 0;
   int reusedAlbums = 0;
   int reusedImages = 0;
+  // The stamps of the runs that read the reused entries and albums from the site, the oldest and
+  // the newest; empty when none was reused.
+  std::string oldestReused;
+  std::string newestReused;
 
   // A complete resumed run: the unfinished exports it replaced and removed (their documents).
   std::vector<std::filesystem::path> removedRuns{};
@@ -122,10 +126,11 @@ class ExportRun {
 
   // The earlier run when resuming, else nullptr.
   const ResumeSource* resumeSource() const { return m_resume ? &*m_resume : nullptr; }
-  // The journal beside the document: created once the document is, one record appended per
-  // finished unit, removed when the run is complete. Phases run on their own (benchmarks) keep
-  // none. A unit read from the site is synced to disk at once; a reused one, whose loss costs
-  // no request, goes with the next sync.
+  // The journal beside the document: created once the document is, starting with all that the
+  // earlier run's journal holds when resuming, then one record appended per unit read from the
+  // site and per image stored, removed when the run is complete. Phases run on their own
+  // (benchmarks) keep none. A unit read from the site is synced to disk at once; a reused image,
+  // whose loss costs no request, goes with the next sync.
   void openJournal();
   void record(const JournalRecord& record, bool reused);
   // Once the document is closed: the folders naming the document and the images go to disk, and
@@ -135,6 +140,8 @@ class ExportRun {
   // Removes the document and the journal this run created, quietly: for a run that could not
   // begin them.
   void discardOutputs();
+  // An entry or album taken from the earlier run, read from the site by the run of readBy.
+  void noteReused(const std::string& readBy);
 
  private:
   void pace();

@@ -1,9 +1,13 @@
 #include "run/image_download.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
+#include "document/journal_records.h"
 #include "io/file_reuse.h"
 #include "io/staged_file.h"
 #include "model/export_error.h"
@@ -68,6 +72,16 @@ bool isSignInPage(std::string_view head) {
   return holdsSignInForm(decodeUtf8(head));
 }
 
+// Copies an earlier file through store, as a download would store it; false when its bytes are
+// not the ones recorded (changed or damaged since), so that the image is read again. A stop asked
+// for is honoured before the copy and within it, as the pause does before a request.
+bool copyEarlier(const std::stop_token& stop, const ResumeSource::StoredImage& stored,
+                 const std::function<void(std::string_view)>& store, const JournalImage& copied) {
+  if (stop.stop_requested()) throw RunStopped();
+  readInPieces(stored.file, store, stop);
+  return copied.size == stored.size && copied.crc32 == stored.crc32;
+}
+
 }  // namespace
 
 void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
@@ -82,22 +96,25 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     checkFreeSpace(imageFolder, run.settings().freeSpaceReserve, name);
     // The body goes to a staged file of its own: a file under the image's name is always
     // complete, and a failed download touches no other file.
-    StagedFile staged(run.imageStaging(), kImageBufferSize);
-    JournalImage recorded{url, name, 0};
-    auto store = [&](std::string_view piece) {
-      staged.write(piece);
-      recorded.size += piece.size();
+    std::optional<StagedFile> staged;
+    JournalImage recorded;
+    auto restart = [&] {
+      staged.emplace(run.imageStaging(), kImageBufferSize);
+      recorded = {url, name, 0, 0};
     };
-    const auto stored = earlier ? earlier->storedImage(url) : std::nullopt;
-    if (stored) {
-      // Copied through the staged file, so an earlier file is never shared or changed.
-      readInPieces(stored->file, store);
-      if (recorded.size != stored->size)
-        throw ExportError("image " + forMessage(stored->file.string(), 1000) +
-                              " of the earlier run changed while it was copied",
-                          FailureKind::File);
-      ++run.summary().reusedImages;
-    } else {
+    auto store = [&](std::string_view piece) {
+      staged->write(piece);
+      recorded.size += piece.size();
+      recorded.crc32 = updateCrc32(*recorded.crc32, piece);
+    };
+    bool reused = false;
+    for (const ResumeSource::StoredImage& stored :
+         earlier ? earlier->storedImages(url) : std::vector<ResumeSource::StoredImage>{}) {
+      restart();
+      if ((reused = copyEarlier(run.settings().stop, stored, store, recorded))) break;
+    }
+    if (!reused) {
+      restart();
       std::string head;  // enough of the body to tell the sign-in page from an image
       run.download(url, [&](std::string_view piece) {
         if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
@@ -105,14 +122,16 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
       });
       if (isSignInPage(head)) throw SignedOut(url);
     }
-    staged.commit(imageFolder / name);
-    run.record(recorded, stored.has_value());
+    staged->commit(imageFolder / name);
+    run.record(recorded, reused);
     ++run.summary().imagesStored;
     progress.incPos();
-    if (stored)
+    if (reused) {
+      ++run.summary().reusedImages;
       run.status().itemReused();
-    else
+    } else {
       run.status().itemDone();
+    }
   }
 }
 

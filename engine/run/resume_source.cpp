@@ -4,7 +4,6 @@
 
 #include "document/recorded_dates.h"
 #include "io/file_reuse.h"
-#include "io/journal_file.h"
 #include "model/export_error.h"
 #include "model/links.h"
 
@@ -29,7 +28,8 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
     throw ExportError("cannot resume from " + document.string() +
                       ": not an export document (tavsns_<stamp>.txt)");
   m_stamp = stem.substr(kDocumentPrefix.size());
-  m_folder = document.has_parent_path() ? document.parent_path() : ".";
+  // Absolute: the folders carried forward must not depend on where a later run starts.
+  m_folder = std::filesystem::absolute(document).lexically_normal().parent_path();
   m_imageFolder = m_folder / m_stamp;
 
   std::filesystem::path journal = document;
@@ -38,18 +38,29 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
   if (!std::filesystem::exists(journal, ignored))
     throw ExportError("cannot resume from " + document.string() + ": its journal " +
                       journal.string() + " is missing (a run removes it once it is complete)");
-  const JournalContents contents = decodeJournal(readJournalFile(journal), journal.string());
+  const JournalContents contents = readJournal(journal);
   if (contents.snsBaseUrl != snsBaseUrl)
     throw ExportError("cannot resume from " + document.string() + ": its journal was made for " +
                       "the SNS base URL " + contents.snsBaseUrl + ", not " + snsBaseUrl);
 
+  // A journal of the first format names no run: its own read what it holds.
+  auto stamped = [&](auto unit) {
+    if (unit.stamp.empty()) unit.stamp = m_stamp;
+    return unit;
+  };
   for (const JournalRecord& record : contents.records) {
-    if (const auto* entry = std::get_if<JournalEntry>(&record))
-      m_entries.insert_or_assign(entry->editLink, *entry);
-    else if (const auto* album = std::get_if<JournalAlbum>(&record))
-      m_albums.insert_or_assign(album->albumLink, *album);
-    else if (const auto* image = std::get_if<JournalImage>(&record))
-      m_lastImageByName.insert_or_assign(image->fileName, *image);
+    if (const auto* entry = std::get_if<JournalEntry>(&record)) {
+      m_entries.insert_or_assign(entry->editLink, stamped(*entry));
+    } else if (const auto* album = std::get_if<JournalAlbum>(&record)) {
+      m_albums.insert_or_assign(album->albumLink, stamped(*album));
+    } else if (const auto* image = std::get_if<JournalImage>(&record)) {
+      // Without a checksum (first format) a file of the right size may still hold other bytes
+      // (zeros after a power loss): never trusted.
+      if (!image->crc32) continue;
+      const std::filesystem::path folder =
+          image->folder.empty() ? m_imageFolder : (m_folder / image->folder).lexically_normal();
+      m_images[image->fileName].insert_or_assign(folder, *image);
+    }
   }
 }
 
@@ -63,12 +74,38 @@ const JournalAlbum* ResumeSource::album(const std::string& albumLink) const {
   return recorded && datesWrittenAlike(recorded->bytes) ? recorded : nullptr;
 }
 
-std::optional<ResumeSource::StoredImage> ResumeSource::storedImage(const std::string& url) const {
-  const JournalImage* image = find(m_lastImageByName, extractImageFileName(url));
-  if (!image || image->url != url) return std::nullopt;
-  StoredImage stored{m_imageFolder / image->fileName, image->size};
-  if (regularFileSize(stored.file) != image->size) return std::nullopt;
+std::vector<ResumeSource::StoredImage> ResumeSource::storedImages(const std::string& url) const {
+  std::vector<StoredImage> stored;
+  const auto named = m_images.find(extractImageFileName(url));
+  if (named == m_images.end()) return stored;
+  for (const auto& [folder, image] : named->second) {
+    if (image.url != url) continue;
+    StoredImage candidate{folder / image.fileName, image.size, *image.crc32};
+    if (regularFileSize(candidate.file) != image.size) continue;
+    if (folder == m_imageFolder)
+      stored.insert(stored.begin(), candidate);
+    else
+      stored.push_back(candidate);
+  }
   return stored;
+}
+
+std::vector<JournalRecord> ResumeSource::carriedRecords(
+    const std::filesystem::path& outputFolder) const {
+  std::vector<JournalRecord> records;
+  for (const auto& [link, entry] : m_entries) records.push_back(entry);
+  for (const auto& [link, album] : m_albums) records.push_back(album);
+  std::error_code ignored;
+  for (const auto& [name, byFolder] : m_images) {
+    for (const auto& [folder, image] : byFolder) {
+      JournalImage carried = image;
+      // Beside the new journal by name only, so that moving the whole output folder keeps it.
+      const bool beside = std::filesystem::equivalent(folder.parent_path(), outputFolder, ignored);
+      carried.folder = beside ? folder.filename().string() : folder.string();
+      records.push_back(std::move(carried));
+    }
+  }
+  return records;
 }
 
 }  // namespace mirebay

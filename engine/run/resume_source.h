@@ -2,47 +2,57 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
+#include <map>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "document/journal_records.h"
 
 namespace mirebay {
 
 // What an earlier run left that a resumed run may use instead of reading the site again: the
-// intact records of its journal and the complete files of its image folder, both found beside
-// its export document. Nothing of the earlier run is changed.
+// intact records of its journal and the complete files of the image folders they name (its own,
+// and those of the runs it was itself resumed from), both found beside its export document.
+// Nothing of the earlier runs is changed.
 class ResumeSource {
  public:
-  // Throws ExportError when document is not named tavsns_<stamp>.txt, its journal is missing or
-  // damaged at its start, or the journal was made for another SNS base URL than snsBaseUrl.
+  // Throws ExportError when document is not named tavsns_<stamp>.txt, its journal is missing,
+  // not a regular file or damaged at its start, or the journal was made for another SNS base URL
+  // than snsBaseUrl.
   ResumeSource(const std::filesystem::path& document, const std::string& snsBaseUrl);
 
   const std::string& stamp() const { return m_stamp; }
   // The folder that holds the earlier document.
   const std::filesystem::path& folder() const { return m_folder; }
 
-  // The recorded entry or album of a link; nullptr when the journal holds none, or when its
-  // date-times would now be written otherwise (the machine's time zone changed).
+  // The recorded entry or album of a link, its stamp that of the run that read it; nullptr when
+  // the journal holds none, or when its date-times would now be written otherwise (the machine's
+  // time zone changed).
   const JournalEntry* entry(const std::string& editLink) const;
   const JournalAlbum* album(const std::string& albumLink) const;
 
   struct StoredImage {
     std::filesystem::path file;
     std::uint64_t size;
+    std::uint32_t crc32;
   };
-  // The earlier file for url when the journal recorded it stored, the file still has the
-  // recorded size, and no later record gave its file name to another URL.
-  std::optional<StoredImage> storedImage(const std::string& url) const;
+  // The earlier files that may hold url's body, the earlier run's own first: each recorded with
+  // a checksum as stored from url, by the last record that gave its file name in its folder, and
+  // still of the recorded size. Whoever copies one checks the checksum.
+  std::vector<StoredImage> storedImages(const std::string& url) const;
+
+  // All of the journal a run writing into outputFolder takes over, for its own journal: every
+  // entry and album, and every image with a checksum, its folder named as seen from there.
+  std::vector<JournalRecord> carriedRecords(const std::filesystem::path& outputFolder) const;
 
  private:
   std::string m_stamp;
   std::filesystem::path m_folder;
   std::filesystem::path m_imageFolder;
-  std::unordered_map<std::string, JournalEntry> m_entries;
-  std::unordered_map<std::string, JournalAlbum> m_albums;
-  std::unordered_map<std::string, JournalImage> m_lastImageByName;
+  std::map<std::string, JournalEntry> m_entries;
+  std::map<std::string, JournalAlbum> m_albums;
+  // The last image recorded under each file name, by file name and then by image folder.
+  std::map<std::string, std::map<std::filesystem::path, JournalImage>> m_images;
 };
 
 }  // namespace mirebay

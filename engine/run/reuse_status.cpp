@@ -1,5 +1,7 @@
 #include "run/reuse_status.h"
 
+#include "model/date_time.h"
+
 namespace mirebay {
 
 namespace {
@@ -22,6 +24,17 @@ std::string describeReuse(const ExportSummary& summary) {
   return "reused " + part(summary.reusedEntries, summary.entries, "entries") + ", " +
          part(summary.reusedAlbums, summary.albums, "albums") + ", " +
          part(summary.reusedImages, summary.imagesStored, "images");
+}
+
+std::string describeReusedAge(const ExportSummary& summary) {
+  if (summary.reusedEntries + summary.reusedAlbums == 0) return {};
+  const std::string when =
+      summary.oldestReused == summary.newestReused
+          ? "the run of " + stampForReading(summary.oldestReused)
+          : "the runs of " + stampForReading(summary.oldestReused) + " to " +
+                stampForReading(summary.newestReused);
+  return "the reused entries and albums are as " + when +
+         " read them; changes made to them on the site since then are only in a fresh export";
 }
 
 }  // namespace mirebay

@@ -10,4 +10,8 @@ namespace mirebay {
 // summary.
 std::string describeReuse(const ExportSummary& summary);
 
+// For a resumed run that took entries or albums over: that they are as an earlier run read them,
+// and when, and that what changed on the site since is only in a fresh export. Empty otherwise.
+std::string describeReusedAge(const ExportSummary& summary);
+
 }  // namespace mirebay

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "first_format_journal.h"
 #include "model/export_error.h"
 #include "test_text.h"
 
@@ -20,10 +21,15 @@ std::vector<JournalRecord> sampleRecords() {
       JournalEntry{"http://127.0.0.1:8080/sns/?m=pc&a=page_h_diary_edit&id=1",
                    "{\r\n      \"subject\": \"春\\r\\n\"\r\n    }",
                    {"http://127.0.0.1:8080/sns/img.php?filename=a.jpg&m=pc", ""},
-                   3},
-      JournalImage{"http://127.0.0.1:8080/sns/img.php?filename=a.jpg&m=pc", "a.jpg", 5'000'000'000},
-      JournalAlbum{
-          "http://127.0.0.1:8080/sns/?m=pc&a=page_fh_album&id=2", std::string("{\0}", 3), {}, 0},
+                   3,
+                   "20170315_142530"},
+      JournalImage{"http://127.0.0.1:8080/sns/img.php?filename=a.jpg&m=pc", "a.jpg", 5'000'000'000,
+                   0xFFFFFFFF, "/出力/20170315_142530"},
+      JournalAlbum{"http://127.0.0.1:8080/sns/?m=pc&a=page_fh_album&id=2",
+                   std::string("{\0}", 3),
+                   {},
+                   0,
+                   "20170316_000000"},
       JournalEntry{"", "", {}, 0},
   };
 }
@@ -50,7 +56,30 @@ TEST(JournalRecords, EveryFieldComesBackUnchanged) {
   EXPECT_EQ(contents.intactSize, sampleJournal().size());
   const auto& image = std::get<JournalImage>(contents.records[1]);
   EXPECT_EQ(image.size, 5'000'000'000u);
+  EXPECT_EQ(image.crc32, 0xFFFFFFFFu);
+  EXPECT_EQ(image.folder, "/出力/20170315_142530");
   EXPECT_EQ(std::get<JournalEntry>(contents.records[0]).comments, 3u);
+  EXPECT_EQ(std::get<JournalAlbum>(contents.records[2]).stamp, "20170316_000000");
+}
+
+// A journal of the first format is still read: its units come back without a stamp, its images
+// without a checksum, which marks them as not to be trusted.
+TEST(JournalRecords, AJournalOfTheFirstFormatIsStillRead) {
+  std::vector<JournalRecord> records = sampleRecords();
+  std::get<JournalEntry>(records[0]).stamp.clear();
+  std::get<JournalAlbum>(records[2]).stamp.clear();
+  const std::string bytes = firstFormatJournal(kBase, records);
+  const JournalContents contents = decodeJournal(bytes, "j");
+  EXPECT_EQ(contents.snsBaseUrl, kBase);
+  EXPECT_EQ(contents.intactSize, bytes.size());
+  ASSERT_EQ(contents.records.size(), records.size());
+  EXPECT_EQ(encodeJournalRecord(contents.records[0]), encodeJournalRecord(records[0]));
+  EXPECT_EQ(encodeJournalRecord(contents.records[2]), encodeJournalRecord(records[2]));
+  const auto& image = std::get<JournalImage>(contents.records[1]);
+  EXPECT_EQ(image.url, std::get<JournalImage>(records[1]).url);
+  EXPECT_EQ(image.fileName, "a.jpg");
+  EXPECT_EQ(image.size, 5'000'000'000u);
+  EXPECT_FALSE(image.crc32.has_value());
 }
 
 // A journal cut at any byte (the program killed while appending) keeps exactly the records that
@@ -97,7 +126,8 @@ TEST(JournalRecords, AJournalWithoutAnIntactStartIsRefused) {
       {"MBYJRNL1", "is damaged at its start"},
       {start.substr(0, start.size() - 1), "is damaged at its start"},
       {damagedSite, "is damaged at its start"},
-      {"MBYJRNL1" + encodeJournalRecord(JournalImage{"u", "f", 1}), "is damaged at its start"},
+      {start.substr(0, 8) + encodeJournalRecord(JournalImage{"u", "f", 1, 0}),
+       "is damaged at its start"},
   };
   for (const auto& [bytes, reason] : cases) {
     const std::string message = errorOf([&] { decodeJournal(bytes, "/out/tavsns_1.journal"); });

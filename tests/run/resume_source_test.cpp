@@ -1,6 +1,7 @@
 // Runs cut at chosen points and then resumed: the resumed run writes what an uninterrupted run of
 // the same site writes, byte for byte, and asks the site only for what the journal lacked.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <tuple>
 
 #include "fake_sns.h"
+#include "first_format_journal.h"
 #include "run/export_run.h"
 #include "scripted_account.h"
 #include "site_pages.h"
@@ -40,6 +42,13 @@ std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) 
 std::filesystem::path journalOf(std::filesystem::path document) {
   return document.replace_extension(".journal");
 }
+
+std::string stampOf(const std::filesystem::path& document) {
+  return document.stem().string().substr(std::string("tavsns_").size());
+}
+
+// The progress position once the first diary image is stored (they take 200-299).
+constexpr int kFirstImage = 201;
 
 // The uninterrupted run's requests without those of the units the cut run finished: its first
 // entries, its first albums and its first images.
@@ -240,6 +249,9 @@ TEST_F(Resume, AResumedRunThatIsCutIsResumedInTurn) {
   const Outcome third = resumeAndCompare(second, second.summary.document.parent_path());
   EXPECT_EQ(third.summary.reusedEntries, 6);
   EXPECT_NE(third.summary.document, second.summary.document);
+  // Each reused unit is told by the run that read it from the site.
+  EXPECT_EQ(third.summary.oldestReused, stampOf(first.summary.document));
+  EXPECT_EQ(third.summary.newestReused, stampOf(second.summary.document));
 }
 
 // One entry removed from the site and one added since the cut: the resumed run writes today's
@@ -281,6 +293,10 @@ TEST_F(Resume, ADamagedJournalIsUsedUpToItsLastIntactRecord) {
       {"bytes after the last record", [&] { writeFileBytes(journal, intact + "\x01\x02"); }, 0},
       {"an image file shorter than recorded", [&] { writeFileBytes(image, imageBytes.substr(1)); },
        1},
+      {"an image file of the recorded size holding zeros (a power loss)",
+       [&] { writeFileBytes(image, std::string(imageBytes.size(), '\0')); }, 1},
+      {"an image file of the recorded size with one byte changed",
+       [&] { writeFileBytes(image, "X" + imageBytes.substr(1)); }, 1},
       {"a byte changed halfway",
        [&] {
          std::string damaged = intact;
@@ -316,6 +332,13 @@ TEST_F(Resume, AJournalThatDoesNotFitIsRefused) {
   const std::string other = sns.origin() + "/other/";
   std::filesystem::path foreign = document.parent_path() / "tavsns_20000101_000000.txt";
   writeFileBytes(journalOf(foreign), "{\"entries\": []}");
+  // Neither waited on nor read without end.
+  const std::filesystem::path fifo = document.parent_path() / "tavsns_20000101_000001.txt";
+  ASSERT_EQ(::mkfifo(journalOf(fifo).c_str(), 0600), 0);
+  const std::filesystem::path zeros = document.parent_path() / "tavsns_20000101_000002.txt";
+  std::filesystem::create_symlink("/dev/zero", journalOf(zeros));
+  const std::filesystem::path folder = document.parent_path() / "tavsns_20000101_000003.txt";
+  std::filesystem::create_directory(journalOf(folder));
   const struct {
     std::filesystem::path resumeFrom;
     std::string baseUrl;
@@ -329,14 +352,17 @@ TEST_F(Resume, AJournalThatDoesNotFitIsRefused) {
            " is missing (a run removes it once it is complete)"},
       {document.parent_path() / "notes.txt", "", "not an export document (tavsns_<stamp>.txt)"},
       {foreign, "", "journal " + journalOf(foreign).string() + " is not a journal of this program"},
+      {fifo, "", "cannot read " + journalOf(fifo).string() + ": not a regular file"},
+      {zeros, "", "cannot read " + journalOf(zeros).string() + ": not a regular file"},
+      {folder, "", "cannot read " + journalOf(folder).string() + ": not a regular file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    const std::filesystem::path& folder = newFolder();
-    const Outcome refused = runInto(folder, {.resumeFrom = c.resumeFrom, .baseUrl = c.baseUrl});
+    const std::filesystem::path& into = newFolder();
+    const Outcome refused = runInto(into, {.resumeFrom = c.resumeFrom, .baseUrl = c.baseUrl});
     EXPECT_TRUE(contains(refused.error, c.message)) << refused.error;
     EXPECT_TRUE(refused.requests.empty());
-    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(into));
   }
 }
 
@@ -392,4 +418,56 @@ TEST_F(Resume, AnEarlierFileIsReusedOnlyForTheUrlStoredInItLast) {
                 "/sns/?m=pc&a=page_fh_diary_list", "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
                 "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=2", "/sns/img.php?filename=same.jpg&v=1",
                 "/sns/?m=pc&a=page_fh_album_list&page=1"}));
+}
+
+// A journal written by the first format has no image checksums: its entries and albums are
+// reused, its images read again, since a file of the recorded size may hold other bytes.
+TEST_F(Resume, AJournalOfTheFirstFormatIsResumedWithItsImagesReadAgain) {
+  const Outcome cut = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
+  const std::filesystem::path journal = journalOf(cut.summary.document);
+  const JournalContents contents = decodeJournal(readFileBytes(journal), journal.string());
+  writeFileBytes(journal, firstFormatJournal(contents.snsBaseUrl, contents.records));
+
+  const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+  ASSERT_EQ(resumed.error, "");
+  expectSameOutputs(resumed, uninterrupted);
+  EXPECT_EQ(resumed.summary.reusedEntries, cut.summary.entries);
+  EXPECT_EQ(resumed.summary.reusedAlbums, cut.summary.albums);
+  EXPECT_EQ(resumed.summary.reusedImages, 0);
+  EXPECT_EQ(resumed.summary.oldestReused, stampOf(cut.summary.document));
+}
+
+// A resumed run stopped while it copies the earlier images (before it reached the albums the
+// first run recorded) leaves a journal that holds all the first one did: resuming the newest
+// document asks the site for no more than resuming the first, and tells when the reused units
+// were read.
+TEST_F(Resume, ResumingTheNewestDocumentOfAChainReadsNothingAnyRunRecorded) {
+  const Outcome first = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
+  ASSERT_GT(first.summary.albums, 0);
+  const Outcome direct = resumeAndCompare(first);
+
+  const Outcome second =
+      runInto(newFolder(), {.resumeFrom = first.summary.document, .stopAtPosition = kFirstImage});
+  ASSERT_EQ(second.error, RunStopped().what());
+  ASSERT_EQ(second.summary.albums, 0);
+
+  Outcome third = runInto(newFolder(), {.resumeFrom = second.summary.document});
+  ASSERT_EQ(third.error, "");
+  expectSameOutputs(third, uninterrupted);
+  EXPECT_EQ(third.requests, direct.requests);
+  EXPECT_EQ(third.summary.reusedAlbums, first.summary.albums);
+  EXPECT_EQ(third.summary.reusedImages, first.summary.imagesStored);
+  EXPECT_EQ(third.summary.oldestReused, stampOf(first.summary.document));
+  EXPECT_EQ(third.summary.newestReused, stampOf(first.summary.document));
+}
+
+// A stop asked for while earlier images are copied ends the run before the next copy, not at
+// the next request.
+TEST_F(Resume, AStopIsHonouredBetweenCopiesOfEarlierImages) {
+  const Outcome cut = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
+  const Outcome stopped =
+      runInto(newFolder(), {.resumeFrom = cut.summary.document, .stopAtPosition = kFirstImage});
+  EXPECT_EQ(stopped.error, RunStopped().what());
+  EXPECT_EQ(stopped.summary.reusedImages, 1);
+  EXPECT_EQ(stopped.summary.imagesStored, 1);
 }
