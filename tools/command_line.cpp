@@ -63,10 +63,12 @@ Options:
   --resume DOC       go on from DOC, the document of an export that did not finish,
                      writing beside DOC unless --output-dir says otherwise: what its
                      journal (tavsns_STAMP.journal beside it) recorded is written
-                     again without a request, its complete images are copied; the
-                     listings and everything else are read again. The new run has
-                     its own stamp; once it is complete, the unfinished exports it
-                     went on from are removed from the folder
+                     again without a request, as that run read it (later changes on
+                     the site are only in a fresh export); its images that still hold
+                     the recorded bytes are copied; the listings and everything else
+                     are read again. The new run has its own stamp; once it is
+                     complete, the unfinished exports it went on from are removed
+                     from the folder
   --no-retry         after a failure that may pass (no connection, no answer in
                      time, a server error or 429), do not go on by itself
   -h, --help         show this help and exit

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <set>
 #include <sstream>
 
 #include "archive/archive_command.h"
+#include "archive/archive_document.h"
 #include "archive/archive_error.h"
 #include "archive_fixture.h"
 
@@ -544,12 +546,56 @@ TEST_F(OfflineArchive, DocumentsLeftByFailedRunsStillGiveAnArchive) {
   }
 }
 
+// A document cut at any byte inside its root (its run killed while writing it) gives the
+// archive of the entries and albums completed before the cut, and says what was cut.
+TEST_F(OfflineArchive, ADocumentCutOffGivesTheArchiveOfItsCompleteEntriesAndAlbums) {
+  const json entries[] = {
+      entry("春の\"散歩\"", "2012-05-06T21:30:00.000+09:00", "湖まで\r\n歩いた", {"a.jpg"},
+            json::array({comment("member_b", "2012-05-07T08:05:00.000+09:00", "いいね")})),
+      entry("二つ目", "2012-12-24T07:00:00.000+09:00")};
+  const json albums[] = {album("湖", "2012-05-06T22:10:00.000+09:00", "c.jpg",
+                               json::array({picture("p.jpg", "夕方")}))};
+  std::string text = "{\r\n  \"entries\": [";
+  std::vector<std::size_t> entryEnds, albumEnds;
+  auto append = [&](const json& unit, std::vector<std::size_t>& ends) {
+    text += (ends.empty() ? "\r\n    " : ",\r\n    ") + unit.dump(2);
+    ends.push_back(text.size());
+  };
+  for (const json& unit : entries) append(unit, entryEnds);
+  text += "\r\n  ],\r\n  \"albums\": [";
+  for (const json& unit : albums) append(unit, albumEnds);
+  text += "\r\n  ]\r\n}";
+
+  auto completeBefore = [](const std::vector<std::size_t>& ends, std::size_t size) {
+    return static_cast<std::size_t>(std::count_if(ends.begin(), ends.end(),
+                                                  [&](std::size_t end) { return end <= size; }));
+  };
+  for (std::size_t size = 1; size < text.size(); ++size) {
+    SCOPED_TRACE(size);
+    const ArchiveDocument document = parseArchiveDocument(text.substr(0, size), "tavsns_1.txt");
+    ASSERT_EQ(document.entries.size(), completeBefore(entryEnds, size));
+    ASSERT_EQ(document.albums.size(), completeBefore(albumEnds, size));
+    EXPECT_FALSE(document.complete);
+    at(document.cut,
+       "the export document tavsns_1.txt is cut off after " + std::to_string(size) + " bytes");
+  }
+  EXPECT_EQ(parseArchiveDocument(text, "tavsns_1.txt").cut, "");
+
+  // Cut inside the second entry: the command builds the archive of the first and says so.
+  const fs::path path = m_export.writeDocumentText(text.substr(0, entryEnds[1] - 3));
+  std::ostringstream out, err;
+  EXPECT_EQ(runArchiveCommand(path, out, err), 0);
+  at(err.str(), "warning: the export document " + path.string() + " is cut off after " +
+                    std::to_string(entryEnds[1] - 3) +
+                    " bytes, in its entry 2 (the run writing it ended abruptly): the archive "
+                    "holds only what came before\n");
+  at(out.str(), "1 entries, 1 comments, 0 albums");
+  at(page("index.html"), "途中で終わっています");
+  at(page("2012-05.html"), "いいね");
+}
+
 TEST_F(OfflineArchive, RefusesDocumentsThatDoNotParseWithTheirName) {
-  const char* texts[] = {"",
-                         "{\"entries\": [",
-                         "[]",
-                         "\"entries\"",
-                         "{\"entries\": [\"\xff\"]}",
+  const char* texts[] = {"", "[]", "\"entries\"", "{\"entries\": [\"\xff\"]}",
                          "{\"entries\": [{\"subject\": 1e999}], \"albums\": []}"};
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -564,6 +610,24 @@ TEST_F(OfflineArchive, RefusesDocumentsThatDoNotParseWithTheirName) {
     EXPECT_FALSE(fs::exists(m_export.archiveFolder()));
   }
   EXPECT_THROW(writeArchive(m_folder.path() / "tavsns_none.txt"), ArchiveError);
+
+  // Only a regular file is read: a FIFO is not waited on, a device not read without end.
+  const fs::path document = m_export.documentPath();
+  fs::remove(document);
+  ASSERT_EQ(::mkfifo(document.c_str(), 0600), 0);
+  auto refusal = [&] {
+    try {
+      writeArchive(document);
+    } catch (const ArchiveError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(refusal(), "cannot read " + document.string() + ": not a regular file");
+  fs::remove(document);
+  fs::create_symlink("/dev/zero", document);
+  EXPECT_EQ(refusal(), "cannot read " + document.string() + ": not a regular file");
+  EXPECT_FALSE(fs::exists(m_export.archiveFolder()));
 }
 
 TEST_F(OfflineArchive, RebuildLeavesNoPageOfTheOldArchive) {
@@ -605,7 +669,7 @@ TEST_F(OfflineArchive, CommandPrintsTheIndexAndMissingImagesOrTheError) {
   at(out.str(), "archive: " + (m_export.archiveFolder() / "index.html").string() + "\n");
   EXPECT_EQ(err.str(), "warning: missing image d_2_2 #1.png\n");
 
-  m_export.writeDocumentText("{");
+  m_export.writeDocumentText("[{");
   std::ostringstream out2, err2;
   EXPECT_EQ(runArchiveCommand(m_export.documentPath(), out2, err2), 1);
   EXPECT_EQ(out2.str(), "");

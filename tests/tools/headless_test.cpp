@@ -341,12 +341,31 @@ TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
   const std::vector<std::string> cutRequests = sns.requestTargets();
   EXPECT_EQ(cutRequests.back(), secondView);
 
+  // A resumed run that fails before its own document names the earlier one to go on from.
+  sns.setPage("/sns/?m=pc&a=page_fh_diary_list", "", 503);
+  const Result failed =
+      runHeadless(folder, base(), "PHPSESSID=P; snsip=S; authchallenge=A", "--resume " + document);
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_TRUE(contains(failed.errors, "mirebay-headless: to go on from there: mirebay-headless "
+                                      "--resume " + document + "\n"))
+      << failed.errors;
+
   sns.clearRequests();
   scriptSite();
   const Result resumed =
       runHeadless(folder, base(), "PHPSESSID=P; snsip=S; authchallenge=A", "--resume " + document);
   ASSERT_EQ(resumed.exitStatus, 0) << resumed.errors;
-  EXPECT_TRUE(contains(resumed.output, "\nreused 1 of 2 entries, 0 of 1 albums, 0 of 5 images\n"))
+  // What was reused, read when, and where today's changes to it are.
+  const std::string stamp = document.substr(7, 15);
+  const std::string readAt = stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" +
+                             stamp.substr(6, 2) + " " + stamp.substr(9, 2) + ":" +
+                             stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+  EXPECT_TRUE(contains(resumed.output,
+                       "\nreused 1 of 2 entries, 0 of 1 albums, 0 of 5 images\n"
+                       "the reused entries and albums are as the run of " +
+                           readAt +
+                           " read them; changes made to them on the site since then are only "
+                           "in a fresh export\n"))
       << resumed.output;
 
   // The new document beside the earlier one, which is removed with its journal and images.
