@@ -121,6 +121,10 @@ Invocation prepare(const CommandLine& line, const StopOnSignals& stopper) {
                                              : settings.userAgent;
   run.stop = stopper.token();
   if (line.resume) run.resumeFrom = *line.resume;
+#ifdef MIREBAY_TEST_PAUSE
+  if (const char* pause = std::getenv("MIREBAY_TEST_PAUSE_MS"))
+    run.pause = std::chrono::milliseconds(std::atoi(pause));
+#endif
   invocation.autoResume = settings.autoResume && !line.noRetry;
 
   ResumeCommandParts& command = invocation.command;

@@ -1,0 +1,218 @@
+// The headless runner killed at random moments (SIGKILL, SIGTERM), then resumed from its newest
+// document, again and again: every chain ends with the document and images of an uninterrupted
+// run, and no resumed run asks the site for a unit the journal it went on from had recorded.
+// MIREBAY_CRASH_SEED repeats a failed series.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "document/journal_records.h"
+#include "fake_sns.h"
+#include "generated_account.h"
+#include "temp_dir.h"
+#include "test_text.h"
+
+extern char** environ;
+
+using namespace mirebay;
+using namespace mirebay::test;
+
+namespace {
+
+constexpr int kChains = 6;
+constexpr int kMostKills = 4;  // per chain, before a last run that is left to finish
+
+// Every file below folder, by its path relative to folder, with its bytes.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(folder).string()] = readFileBytes(entry.path());
+  return files;
+}
+
+// The runner started in the background, writing into folder; standard input holds the cookies.
+class Runner {
+ public:
+  Runner(const std::filesystem::path& folder, const std::string& baseUrl,
+         const std::vector<std::string>& arguments) {
+    writeFileBytes(folder / "cookies.txt", "PHPSESSID=P; snsip=S; authchallenge=A");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, (folder / "cookies.txt").c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, (folder / "output.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, (folder / "errors.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> words{MIREBAY_HEADLESS_TEST_PAUSE_PATH, "--output-dir",
+                                   folder.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> settings{"MIREBAY_SNS_BASE_URL=" + baseUrl, "TZ=Asia/Tokyo",
+                                      "MIREBAY_TEST_PAUSE_MS=1"};
+    for (char** variable = environ; *variable; ++variable)
+      if (!std::string_view(*variable).starts_with("MIREBAY_")) settings.push_back(*variable);
+    std::vector<char*> envp;
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
+    const int error =
+        posix_spawn(&m_pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&files);
+    EXPECT_EQ(error, 0);
+  }
+
+  // How it ended: its exit status, or 128 + the signal that ended it.
+  int wait() {
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  }
+  void signal(int number) { ::kill(m_pid, number); }
+
+ private:
+  pid_t m_pid = -1;
+};
+
+// The newest document in folder whose journal can be resumed: the one to go on from. Empty
+// when there is none (every run so far was stopped before it created its document). A journal
+// cut before its first record (killed right after creating it) is passed over, as a person
+// told so would pass over it.
+std::filesystem::path newestResumable(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> documents;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::path path = entry.path();
+    if (path.extension() == ".journal") documents.insert(path.replace_extension(".txt"));
+  }
+  for (auto document = documents.rbegin(); document != documents.rend(); ++document) {
+    try {
+      readJournal(std::filesystem::path(*document).replace_extension(".journal"));
+      return *document;
+    } catch (const ExportError&) {
+    }
+  }
+  return {};
+}
+
+// The entry and album pages and the images of units a journal recorded: a run resumed from it
+// must not request them.
+std::set<std::string> recordedTargets(const std::filesystem::path& document,
+                                      const std::string& origin) {
+  std::filesystem::path journal = document;
+  journal.replace_extension(".journal");
+  std::set<std::string> targets;
+  auto pathOf = [&](const std::string& url) { return url.substr(origin.size()); };
+  for (const JournalRecord& record : readJournal(journal).records) {
+    if (const auto* entry = std::get_if<JournalEntry>(&record)) {
+      targets.insert(pathOf(entry->editLink));
+      const std::string id = entry->editLink.substr(entry->editLink.rfind('=') + 1);
+      targets.insert("/sns/?m=pc&a=page_fh_diary&id=" + id);
+    } else if (const auto* album = std::get_if<JournalAlbum>(&record)) {
+      targets.insert(pathOf(album->albumLink));
+    } else if (const auto* image = std::get_if<JournalImage>(&record)) {
+      targets.insert(pathOf(image->url));
+    }
+  }
+  return targets;
+}
+
+class CrashAndResume : public ::testing::Test {
+ protected:
+  FakeSns sns;
+  AccountShape shape{.months = 3,
+                     .entries = 10,
+                     .albums = 3,
+                     .fewestPictures = 2,
+                     .mostPictures = 8,
+                     .smallestImage = 1'000,
+                     .largestImage = 3'000'000};
+};
+
+}  // namespace
+
+TEST_F(CrashAndResume, KilledAtRandomMomentsAndResumedGivesTheUninterruptedExport) {
+  unsigned seed = std::random_device{}();
+  if (const char* given = std::getenv("MIREBAY_CRASH_SEED")) seed = std::stoul(given);
+  std::cout << "crash seed: " << seed << " (MIREBAY_CRASH_SEED=" << seed << " repeats it)\n";
+  SCOPED_TRACE("MIREBAY_CRASH_SEED=" + std::to_string(seed));
+  std::mt19937 random(seed);
+  scriptGeneratedAccount(sns, shape);
+
+  TempDir whole;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(Runner(whole.path(), sns.baseUrl(), {}).wait(), 0)
+      << readFileBytes(whole.path() / "errors.txt");
+  const auto wholeRun = std::chrono::steady_clock::now() - started;
+  const std::filesystem::path wholeDocument = newestResumable(whole.path());
+  ASSERT_TRUE(wholeDocument.empty());  // a complete run leaves no journal
+  std::filesystem::path expectedDocument;
+  for (const auto& entry : std::filesystem::directory_iterator(whole.path()))
+    if (entry.path().extension() == ".txt" && entry.path().filename().string().starts_with("tavsns_"))
+      expectedDocument = entry.path();
+  const std::string expected = readFileBytes(expectedDocument);
+  const auto expectedImages =
+      filesIn(whole.path() / expectedDocument.stem().string().substr(7));
+
+  int kills = 0;
+  for (int chain = 0; chain < kChains; ++chain) {
+    SCOPED_TRACE("chain " + std::to_string(chain));
+    TempDir folder;
+    const int killsInChain = std::uniform_int_distribution<int>(1, kMostKills)(random);
+    for (int run = 0;; ++run) {
+      const std::filesystem::path from = newestResumable(folder.path());
+      std::vector<std::string> arguments;
+      std::set<std::string> spared;
+      if (!from.empty()) {
+        arguments = {"--resume", from.string()};
+        spared = recordedTargets(from, sns.origin());
+      }
+      sns.clearRequests();
+      Runner runner(folder.path(), sns.baseUrl(), arguments);
+      const bool last = run == killsInChain;
+      int signal = 0;
+      if (!last) {
+        signal = std::bernoulli_distribution(0.5)(random) ? SIGKILL : SIGTERM;
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds>(
+            wholeRun * std::uniform_real_distribution<double>(0.0, 1.0)(random));
+        std::this_thread::sleep_for(delay);
+        runner.signal(signal);
+        ++kills;
+      }
+      const int status = runner.wait();
+      const std::string errors = readFileBytes(folder.path() / "errors.txt");
+      for (const std::string& target : sns.requestTargets())
+        EXPECT_FALSE(spared.contains(target)) << target << " read again after resuming " << from;
+      if (status == 0) {
+        // Finished, before the signal or as the last run: the uninterrupted run's outputs.
+        const std::string output = readFileBytes(folder.path() / "output.txt");
+        const std::size_t start = output.find("document: ") + 10;
+        const std::filesystem::path document = output.substr(start, output.find('\n', start) - start);
+        EXPECT_EQ(readFileBytes(document), expected) << document;
+        EXPECT_EQ(filesIn(folder.path() / document.stem().string().substr(7)), expectedImages);
+        break;
+      }
+      ASSERT_FALSE(last) << "the last run failed: " << errors;
+      EXPECT_EQ(status, 128 + signal) << errors;
+      // A document cut by SIGKILL still gives an archive of what it holds.
+      const std::filesystem::path cut = newestResumable(folder.path());
+      if (signal == SIGKILL && !cut.empty() && std::filesystem::file_size(cut) > 0) {
+        Runner archive(folder.path(), sns.baseUrl(), {"--archive", cut.string()});
+        EXPECT_EQ(archive.wait(), 0) << readFileBytes(folder.path() / "errors.txt");
+      }
+    }
+  }
+  std::cout << "crash seed: " << seed << ": " << kChains << " chains, " << kills << " kills\n";
+}
