@@ -107,15 +107,22 @@ std::filesystem::path newestResumable(const std::filesystem::path& folder) {
   return {};
 }
 
-// The entry and album pages and the images of units a journal recorded: a run resumed from it
-// must not request them.
-std::set<std::string> recordedTargets(const std::filesystem::path& document,
+// The entry and album pages and the images of units that any journal in folder recorded: a run
+// resumed from the newest must not request them, whichever run of the chain recorded them.
+std::set<std::string> recordedTargets(const std::filesystem::path& folder,
                                       const std::string& origin) {
-  std::filesystem::path journal = document;
-  journal.replace_extension(".journal");
+  std::vector<JournalRecord> records;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".journal") continue;
+    try {
+      const JournalContents contents = readJournal(entry.path());
+      records.insert(records.end(), contents.records.begin(), contents.records.end());
+    } catch (const ExportError&) {
+    }
+  }
   std::set<std::string> targets;
   auto pathOf = [&](const std::string& url) { return url.substr(origin.size()); };
-  for (const JournalRecord& record : readJournal(journal).records) {
+  for (const JournalRecord& record : records) {
     if (const auto* entry = std::get_if<JournalEntry>(&record)) {
       targets.insert(pathOf(entry->editLink));
       const std::string id = entry->editLink.substr(entry->editLink.rfind('=') + 1);
@@ -177,7 +184,7 @@ TEST_F(CrashAndResume, KilledAtRandomMomentsAndResumedGivesTheUninterruptedExpor
       std::set<std::string> spared;
       if (!from.empty()) {
         arguments = {"--resume", from.string()};
-        spared = recordedTargets(from, sns.origin());
+        spared = recordedTargets(folder.path(), sns.origin());
       }
       sns.clearRequests();
       Runner runner(folder.path(), sns.baseUrl(), arguments);
