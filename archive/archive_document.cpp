@@ -153,9 +153,8 @@ ArchiveDocument parseArchiveDocument(std::string_view text, const std::string& s
       throw ArchiveError("the export document " + sourceName + " is not valid JSON (" +
                          error.what() + ")");
     root = std::move(tree.root);
-    cut = "the export document " + sourceName + " is cut off after " +
-          std::to_string(text.size()) + " bytes" +
-          (tree.cutUnit.empty() ? "" : ", in its " + tree.cutUnit) +
+    cut = "the export document " + sourceName + " is cut off after " + std::to_string(text.size()) +
+          " bytes" + (tree.cutUnit.empty() ? "" : ", in its " + tree.cutUnit) +
           " (the run writing it ended abruptly): the archive holds only what came before";
   }
   if (!root.is_object()) {

@@ -26,8 +26,9 @@ QString counts(const ExportSummary& summary) {
     QString when = QString::fromStdString(stampForReading(summary.oldestReused));
     if (summary.newestReused != summary.oldestReused)
       when += "〜" + QString::fromStdString(stampForReading(summary.newestReused));
-    text += QString("\n再利用した日記とアルバムは %1 の実行で読んだときのままです。その後にサイトで"
-                    "変わった内容は、新しくエクスポートしたときだけに入ります。")
+    text += QString(
+                "\n再利用した日記とアルバムは %1 の実行で読んだときのままです。その後にサイトで"
+                "変わった内容は、新しくエクスポートしたときだけに入ります。")
                 .arg(when);
   }
   return text;

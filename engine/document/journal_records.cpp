@@ -18,7 +18,9 @@ constexpr std::size_t kFrameSize = 8;
 constexpr std::uint64_t kMaxJournalBytes = std::uint64_t{4} << 30;
 constexpr std::size_t kReadPiece = 1 << 20;
 
-std::uint32_t checksum(std::string_view body) { return updateCrc32(0, body); }
+std::uint32_t checksum(std::string_view body) {
+  return updateCrc32(0, body);
+}
 
 void putNumber(std::string& out, std::uint64_t value, int bytes) {
   if (bytes < 8 && value >> (8 * bytes) != 0)

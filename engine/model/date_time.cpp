@@ -162,9 +162,9 @@ std::string makeStamp() {
 }
 
 std::string stampForReading(const std::string& stamp) {
-  const bool wellFormed =
-      stamp.size() == 15 && stamp[8] == '_' &&
-      std::all_of(stamp.begin(), stamp.end(), [](char c) { return c == '_' || (c >= '0' && c <= '9'); });
+  const bool wellFormed = stamp.size() == 15 && stamp[8] == '_' &&
+                          std::all_of(stamp.begin(), stamp.end(),
+                                      [](char c) { return c == '_' || (c >= '0' && c <= '9'); });
   if (!wellFormed) return stamp;
   return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
          stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);

@@ -28,11 +28,10 @@ std::string describeReuse(const ExportSummary& summary) {
 
 std::string describeReusedAge(const ExportSummary& summary) {
   if (summary.reusedEntries + summary.reusedAlbums == 0) return {};
-  const std::string when =
-      summary.oldestReused == summary.newestReused
-          ? "the run of " + stampForReading(summary.oldestReused)
-          : "the runs of " + stampForReading(summary.oldestReused) + " to " +
-                stampForReading(summary.newestReused);
+  const std::string when = summary.oldestReused == summary.newestReused
+                               ? "the run of " + stampForReading(summary.oldestReused)
+                               : "the runs of " + stampForReading(summary.oldestReused) + " to " +
+                                     stampForReading(summary.newestReused);
   return "the reused entries and albums are as " + when +
          " read them; changes made to them on the site since then are only in a fresh export";
 }

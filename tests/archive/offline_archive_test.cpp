@@ -567,8 +567,8 @@ TEST_F(OfflineArchive, ADocumentCutOffGivesTheArchiveOfItsCompleteEntriesAndAlbu
   text += "\r\n  ]\r\n}";
 
   auto completeBefore = [](const std::vector<std::size_t>& ends, std::size_t size) {
-    return static_cast<std::size_t>(std::count_if(ends.begin(), ends.end(),
-                                                  [&](std::size_t end) { return end <= size; }));
+    return static_cast<std::size_t>(
+        std::count_if(ends.begin(), ends.end(), [&](std::size_t end) { return end <= size; }));
   };
   for (std::size_t size = 1; size < text.size(); ++size) {
     SCOPED_TRACE(size);

@@ -68,8 +68,7 @@ class Runner {
     std::vector<char*> envp;
     for (std::string& setting : settings) envp.push_back(setting.data());
     envp.push_back(nullptr);
-    const int error =
-        posix_spawn(&m_pid, argv[0], &files, nullptr, argv.data(), envp.data());
+    const int error = posix_spawn(&m_pid, argv[0], &files, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&files);
     EXPECT_EQ(error, 0);
   }
@@ -167,11 +166,11 @@ TEST_F(CrashAndResume, KilledAtRandomMomentsAndResumedGivesTheUninterruptedExpor
   ASSERT_TRUE(wholeDocument.empty());  // a complete run leaves no journal
   std::filesystem::path expectedDocument;
   for (const auto& entry : std::filesystem::directory_iterator(whole.path()))
-    if (entry.path().extension() == ".txt" && entry.path().filename().string().starts_with("tavsns_"))
+    if (entry.path().extension() == ".txt" &&
+        entry.path().filename().string().starts_with("tavsns_"))
       expectedDocument = entry.path();
   const std::string expected = readFileBytes(expectedDocument);
-  const auto expectedImages =
-      filesIn(whole.path() / expectedDocument.stem().string().substr(7));
+  const auto expectedImages = filesIn(whole.path() / expectedDocument.stem().string().substr(7));
 
   int kills = 0;
   for (int chain = 0; chain < kChains; ++chain) {
@@ -206,7 +205,8 @@ TEST_F(CrashAndResume, KilledAtRandomMomentsAndResumedGivesTheUninterruptedExpor
         // Finished, before the signal or as the last run: the uninterrupted run's outputs.
         const std::string output = readFileBytes(folder.path() / "output.txt");
         const std::size_t start = output.find("document: ") + 10;
-        const std::filesystem::path document = output.substr(start, output.find('\n', start) - start);
+        const std::filesystem::path document =
+            output.substr(start, output.find('\n', start) - start);
         EXPECT_EQ(readFileBytes(document), expected) << document;
         EXPECT_EQ(filesIn(folder.path() / document.stem().string().substr(7)), expectedImages);
         break;

@@ -346,8 +346,10 @@ TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
   const Result failed =
       runHeadless(folder, base(), "PHPSESSID=P; snsip=S; authchallenge=A", "--resume " + document);
   EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_TRUE(contains(failed.errors, "mirebay-headless: to go on from there: mirebay-headless "
-                                      "--resume " + document + "\n"))
+  EXPECT_TRUE(contains(failed.errors,
+                       "mirebay-headless: to go on from there: mirebay-headless "
+                       "--resume " +
+                           document + "\n"))
       << failed.errors;
 
   sns.clearRequests();

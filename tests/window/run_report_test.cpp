@@ -23,7 +23,8 @@ TEST(RunReport, AResumedRunTellsWhatItReusedAndFromWhen) {
   outcome.summary.oldestReused = "20261217_081500";
   outcome.summary.newestReused = "20261217_081500";
   const QString text = completionText(outcome);
-  EXPECT_TRUE(text.contains("前回の保存から再利用: 日記 4 / 6 件、アルバム 1 / 2 件、画像 7 / 10 枚"))
+  EXPECT_TRUE(
+      text.contains("前回の保存から再利用: 日記 4 / 6 件、アルバム 1 / 2 件、画像 7 / 10 枚"))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QString(note).arg("2026-12-17 08:15:00"))) << text.toStdString();
 
