@@ -30,15 +30,6 @@ struct Outcome {
   std::vector<int> positions;
 };
 
-// Every file below folder, by its path relative to folder, with its bytes.
-std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      files[entry.path().lexically_relative(folder).string()] = readFileBytes(entry.path());
-  return files;
-}
-
 std::filesystem::path journalOf(std::filesystem::path document) {
   return document.replace_extension(".journal");
 }

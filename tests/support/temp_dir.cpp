@@ -38,4 +38,12 @@ std::vector<std::filesystem::path> stagedLeftovers(const std::filesystem::path& 
   return found;
 }
 
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[entry.path().lexically_relative(folder).string()] = readFileBytes(entry.path());
+  return files;
+}
+
 }  // namespace mirebay::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class TempDir {
 // The whole content of a file as bytes.
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
+// Every regular file below folder, by its path relative to folder, with its bytes.
+std::map<std::string, std::string> filesIn(const std::filesystem::path& folder);
 
 // Every file under folder, at any depth, of a hidden name the program writes before a file is
 // complete (".mirebay-" and random letters): none may stay after a run, however it ended.

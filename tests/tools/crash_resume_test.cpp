@@ -33,15 +33,6 @@ namespace {
 constexpr int kChains = 6;
 constexpr int kMostKills = 4;  // per chain, before a last run that is left to finish
 
-// Every file below folder, by its path relative to folder, with its bytes.
-std::map<std::string, std::string> filesIn(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-    if (entry.is_regular_file())
-      files[entry.path().lexically_relative(folder).string()] = readFileBytes(entry.path());
-  return files;
-}
-
 // The runner started in the background, writing into folder; standard input holds the cookies.
 class Runner {
  public:
