@@ -343,13 +343,11 @@ TEST_F(HeadlessRun, ARunStoppedBySigtermIsResumed) {
 
   // A resumed run that fails before its own document names the earlier one to go on from.
   sns.setPage("/sns/?m=pc&a=page_fh_diary_list", "", 503);
-  const Result failed =
-      runHeadless(folder, base(), "PHPSESSID=P; snsip=S; authchallenge=A", "--resume " + document);
+  const Result failed = runHeadless(folder, base(), "PHPSESSID=P; snsip=S; authchallenge=A",
+                                    "--no-retry --resume " + document);
   EXPECT_EQ(failed.exitStatus, 1);
-  EXPECT_TRUE(contains(failed.errors,
-                       "mirebay-headless: to go on from there: mirebay-headless "
-                       "--resume " +
-                           document + "\n"))
+  EXPECT_TRUE(contains(failed.errors, " --resume " + (folder / document).string() +
+                                          " --output-dir " + folder.string() + " < "))
       << failed.errors;
 
   sns.clearRequests();
