@@ -147,7 +147,9 @@ void reportComplete(const ExportSummary& summary, bool resumed) {
             << "exported: " << counts(summary) << '\n';
   if (resumed) {
     std::cout << describeReuse(summary) << '\n';
-    if (const std::string age = describeReusedAge(summary); !age.empty()) std::cout << age << '\n';
+    // The stamps come from journals, which anyone may have written.
+    if (const std::string age = describeReusedAge(summary); !age.empty())
+      std::cout << forTerminal(age) << '\n';
   }
   for (const std::filesystem::path& removed : summary.removedRuns)
     std::cout << forTerminal("removed the unfinished export it completes: " + removed.string())
