@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
           editLinks.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" +
                               std::to_string(month * 10000 + page * 100 + i));
       sns.setTimedPage("/sns/?m=pc&a=page_fh_diary_list&ym=" + std::to_string(month) +
-                      "&page=" + std::to_string(page),
-                  monthPage(editLinks));
+                           "&page=" + std::to_string(page),
+                       monthPage(editLinks));
     }
     remaining -= pages;
   }
@@ -66,22 +66,25 @@ int main(int argc, char** argv) {
   const auto beyondPause = [&](auto answerEnd) {
     double sum = 0;
     for (std::size_t i = 1; i < made; ++i)
-      sum += std::chrono::duration<double>(log[i].time - answerEnd(i - 1)).count() -
-             pauseMs / 1000.0;
+      sum +=
+          std::chrono::duration<double>(log[i].time - answerEnd(i - 1)).count() - pauseMs / 1000.0;
     return sum * 1000.0 / (made - 1);
   };
   const double overhead = beyondPause([&](std::size_t i) { return answerEnds[i]; });
   const double siteGap = beyondPause([&](std::size_t i) { return *log[i].answered; });
   std::printf("requests: %zu, edit links: %zu, pause: %d ms\n", made, editLinks.size(), pauseMs);
-  std::printf("wall time: %.3f s, floor (R-1) x pause: %.3f s, %.3f ms per request over it "
-              "(the site's answers included)\n",
-              wall, floor, (wall - floor) * 1000.0 / made);
-  std::printf("program's overhead: %.3f ms per request from the end of an answer (as the run "
-              "saw it) to the site receiving the next request, beyond the pause (target < 0.3 "
-              "ms)\n",
-              overhead);
-  std::printf("as the site sees it: %.3f ms per request from the last byte of an answer to the "
-              "next request, beyond the pause\n",
-              siteGap);
+  std::printf(
+      "wall time: %.3f s, floor (R-1) x pause: %.3f s, %.3f ms per request over it "
+      "(the site's answers included)\n",
+      wall, floor, (wall - floor) * 1000.0 / made);
+  std::printf(
+      "program's overhead: %.3f ms per request from the end of an answer (as the run "
+      "saw it) to the site receiving the next request, beyond the pause (target < 0.3 "
+      "ms)\n",
+      overhead);
+  std::printf(
+      "as the site sees it: %.3f ms per request from the last byte of an answer to the "
+      "next request, beyond the pause\n",
+      siteGap);
   return overhead < 0.3 ? 0 : 1;
 }

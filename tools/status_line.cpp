@@ -36,8 +36,10 @@ std::string twoDigits(int value) {
 std::string figure(const TimeParts& time) {
   std::string text;
   if (time.hours > 0) text += std::to_string(time.hours) + 'h';
-  if (time.minutes > 0) text += (time.hours > 0 ? twoDigits(time.minutes) : std::to_string(time.minutes)) + 'm';
-  if (time.seconds > 0 || text.empty()) text += (text.empty() ? std::to_string(time.seconds) : twoDigits(time.seconds)) + 's';
+  if (time.minutes > 0)
+    text += (time.hours > 0 ? twoDigits(time.minutes) : std::to_string(time.minutes)) + 'm';
+  if (time.seconds > 0 || text.empty())
+    text += (text.empty() ? std::to_string(time.seconds) : twoDigits(time.seconds)) + 's';
   return text;
 }
 

@@ -30,8 +30,7 @@ class Counter final : public nlohmann::json_sax<Json> {
   bool binary(binary_t&) override { return true; }
 
   bool string(string_t& value) override {
-    if (inAlbums() && m_depth == kInItem && m_itemKey == "cover" && !value.empty())
-      ++counts.covers;
+    if (inAlbums() && m_depth == kInItem && m_itemKey == "cover" && !value.empty()) ++counts.covers;
     return true;
   }
   bool key(string_t& name) override {

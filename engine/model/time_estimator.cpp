@@ -101,10 +101,9 @@ TimeEstimator::Bounds TimeEstimator::requestSeconds(RequestKind kind) const {
   const int count = requests();
   if (count == 0) return exactly(pause);
   // Whatever the pauses and transfers do not explain is the run's own time beyond the pause.
-  const double own =
-      std::max(0.0, Seconds(m_lastEnd).count() - pause * (count - 1) - m_pages.sum() -
-                        m_images.sum()) /
-      count;
+  const double own = std::max(0.0, Seconds(m_lastEnd).count() - pause * (count - 1) -
+                                       m_pages.sum() - m_images.sum()) /
+                     count;
   Bounds transfer;
   if (kind == RequestKind::Image && m_images.count() == 0) {
     transfer = {0, m_pages.mean() * kUnseenImageFactor + kUnseenImageExtra};
@@ -124,7 +123,8 @@ TimeEstimator::Work TimeEstimator::itemsLeft() const {
   const Bounds pages = project(m_itemPages, left);
   // Every item left takes a request at least; the one in progress may be at its last.
   const double fewest = std::max(0, left - (inProgress > 0 ? 1 : 0));
-  work.pages = {std::max(fewest, pages.low - inProgress), std::max(fewest, pages.high - inProgress)};
+  work.pages = {std::max(fewest, pages.low - inProgress),
+                std::max(fewest, pages.high - inProgress)};
   work.images = exactly(m_found) + project(m_itemImages, left);
   return work;
 }
@@ -156,8 +156,8 @@ TimeEstimator::Work TimeEstimator::albumsLeft() const {
     const double imagesLeft = std::max(0.0, guessedImages - m_found);
     work.images = exactly(m_found) + scaled(imagesLeft, kGuessLow, kGuessHigh);
     if (fewRead)
-      work.pages.high = std::max(
-          work.pages.high, left + imagesLeft * kGuessHigh / kItemsPerListPage);
+      work.pages.high =
+          std::max(work.pages.high, left + imagesLeft * kGuessHigh / kItemsPerListPage);
   } else if (fewRead) {
     work.open = true;
   }

@@ -33,8 +33,8 @@ TEST(ExportCounts, CountsEntriesAlbumsPicturesAndCovers) {
 }
 
 TEST(ExportCounts, NothingFromADocumentWithoutAlbumsOrNotWellFormed) {
-  for (const char* text : {R"({"entries":[{"subject":"a"}]})", R"({"entries":[],"albums":[{)",
-                           "", "tavsns"}) {
+  for (const char* text :
+       {R"({"entries":[{"subject":"a"}]})", R"({"entries":[],"albums":[{)", "", "tavsns"}) {
     EXPECT_FALSE(count(text)) << text;
   }
   EXPECT_TRUE(count(R"({"entries":[],"albums":[]})"));

@@ -168,8 +168,8 @@ int picturePages(int album) {
 TEST(TimeEstimator, TheRangeHoldsTheRealEnd) {
   const SyntheticRun runs[] = {
       {"uniform", 200, always(3), always(1), 6, always(2), always(20), 40ms, always(40ms), 0ms},
-      {"uniform, with the run's own work beyond the pause", 200, always(3), always(2), 6,
-       always(2), always(20), 40ms, always(40ms), 600ms},
+      {"uniform, with the run's own work beyond the pause", 200, always(3), always(2), 6, always(2),
+       always(20), 40ms, always(40ms), 600ms},
       {"comment pages and images vary from entry to entry", 240,
        [](int e) { return 3 + (e * 7 % 5 == 0) + (e % 11 == 0) * 2; },
        [](int e) { return e % 3 == 0 ? 0 : e % 4; }, 8, [](int a) { return 1 + a % 3; },
@@ -179,8 +179,8 @@ TEST(TimeEstimator, TheRangeHoldsTheRealEnd) {
        [](int e) { return e % 20 == 7 ? 33 : 3 + e % 2; },
        [](int e) { return e % 20 == 7 ? 12 : e % 3 == 0; }, 8, always(2), always(15), 60ms,
        always(100ms), 0ms},
-      {"images five times slower than pages", 200, always(3), always(1), 6, always(2),
-       always(20), 60ms, always(300ms), 0ms},
+      {"images five times slower than pages", 200, always(3), always(1), 6, always(2), always(20),
+       60ms, always(300ms), 0ms},
       {"images only in the second half of the diary", 200, always(3),
        [](int e) { return e < 100 ? 0 : 2; }, 6, always(2), always(20), 60ms, always(60ms), 0ms},
       {"albums half the work", 150, always(3), always(1), 12, picturePages, pictures, 60ms,

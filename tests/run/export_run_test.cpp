@@ -476,7 +476,7 @@ TEST_F(RunFixture, ThePauseRunsFromTheEndOfTheAnswerAndHoldsTheRunsOwnWork) {
   };
   page("page_fh_diary_list", diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
   page("page_fh_diary_list&ym=1&page=1", monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1",
-                                                     "./?m=pc&amp;a=page_h_diary_edit&amp;id=2"}));
+                                                    "./?m=pc&amp;a=page_h_diary_edit&amp;id=2"}));
   page("page_fh_diary_list&ym=1&page=2", monthPage({}));
   for (const char* id : {"1", "2"}) {
     page("page_h_diary_edit&id=" + std::string(id), editPage({.subject = "日記"}));

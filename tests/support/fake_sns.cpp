@@ -51,9 +51,12 @@ FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
     Handler handler;
     {
       std::lock_guard lock(m_impl->mutex);
-      m_impl->log.push_back(
-          {request.target, request.get_header_value("Host"), request.get_header_value("Cookie"),
-           request.get_header_value("User-Agent"), std::chrono::steady_clock::now(), {}});
+      m_impl->log.push_back({request.target,
+                             request.get_header_value("Host"),
+                             request.get_header_value("Cookie"),
+                             request.get_header_value("User-Agent"),
+                             std::chrono::steady_clock::now(),
+                             {}});
       auto found = m_impl->handlers.find(request.target);
       if (found != m_impl->handlers.end()) handler = found->second;
     }

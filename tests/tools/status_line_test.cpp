@@ -73,8 +73,7 @@ TEST(StatusLine, TimeLeftIsARangeRoundedOutward) {
       {{0ms, 0ms}, "0s left"},
   };
   for (const Case& c : cases) {
-    const std::string line =
-        statusLine(statusOf(RunPhase::AlbumImages, 1, 9, 2, 1s, c.timeLeft));
+    const std::string line = statusLine(statusOf(RunPhase::AlbumImages, 1, 9, 2, 1s, c.timeLeft));
     EXPECT_EQ(line.substr(line.rfind(", ") + 2), c.expected) << c.expected;
   }
 }
