@@ -65,6 +65,20 @@ Range shownRange(const RunStatus& status) {
   return {};
 }
 
+// The range as the run reports it, before rounding.
+Range rawRange(const RunStatus& status) {
+  if (!status.timeLeft) return {kUnbounded, kUnbounded};
+  const double low = std::chrono::duration<double>(status.timeLeft->low).count();
+  if (!status.timeLeft->high) return {low, kUnbounded};
+  return {low, std::chrono::duration<double>(*status.timeLeft->high).count()};
+}
+
+// Half the width over the middle.
+double halfWidth(const Range& range) {
+  if (range.high == kUnbounded) return kUnbounded;
+  return range.high == 0 ? 0 : (range.high - range.low) / (range.high + range.low);
+}
+
 struct Row {
   const char* shape;
   const char* folder;
@@ -78,6 +92,7 @@ struct Row {
   int narrow = 0;  // half-width at most 30 % of the middle
   double medianWidth = 0;
   double worstWidth = 0;
+  double medianShownWidth = 0;
 
   bool met() const { return inside >= 0.9 * fromQuarter && narrow == fromHalf; }
 };
@@ -91,6 +106,7 @@ Row measure(const char* shape, const char* folder, const std::vector<Seen>& seen
       break;
     }
   std::vector<double> widths;
+  std::vector<double> shownWidths;
   for (const Seen& status : seen) {
     const double at = seconds(status.at - start) / row.runSeconds;
     if (at < 0.25) continue;
@@ -103,28 +119,30 @@ Row measure(const char* shape, const char* folder, const std::vector<Seen>& seen
     row.open += inside && range.high == kUnbounded;
     if (at < 0.5) continue;
     ++row.fromHalf;
-    const double width = range.high == kUnbounded ? kUnbounded
-                         : range.high == 0        ? 0
-                                           : (range.high - range.low) / (range.high + range.low);
+    const double width = halfWidth(rawRange(status.status));
     row.narrow += width <= 0.3;
     widths.push_back(width);
+    shownWidths.push_back(halfWidth(range));
   }
   if (!widths.empty()) {
     std::sort(widths.begin(), widths.end());
+    std::sort(shownWidths.begin(), shownWidths.end());
     row.medianWidth = widths[widths.size() / 2];
     row.worstWidth = widths.back();
+    row.medianShownWidth = shownWidths[shownWidths.size() / 2];
   }
   return row;
 }
 
 void print(const Row& row) {
   std::printf(
-      "%-22s %-8s %6d %7.0f s %5.0f %%  %5.1f %% (%d/%d, %d open)  %5.1f %% (%d/%d)  %5.1f %%"
-      "  %6.1f %%  %s\n",
+      "%-22s %-8s %6d %7.0f s %5.0f %%  %5.1f %% (%d/%d, %d open)  %5.1f %% (%d/%d)  %6.1f %%"
+      "  %6.1f %%  %6.1f %%  %s\n",
       row.shape, row.folder, row.requests, row.runSeconds, row.albumShare * 100,
       100.0 * row.inside / std::max(1, row.fromQuarter), row.inside, row.fromQuarter, row.open,
       100.0 * row.narrow / std::max(1, row.fromHalf), row.narrow, row.fromHalf,
-      row.medianWidth * 100, row.worstWidth * 100, row.met() ? "met" : "not met");
+      row.medianWidth * 100, row.worstWidth * 100, row.medianShownWidth * 100,
+      row.met() ? "met" : "not met");
   std::fflush(stdout);
 }
 
@@ -157,9 +175,10 @@ int main(int argc, char** argv) {
   std::printf(
       "coverage: statuses from 25 %% of the run on whose shown range holds the real time "
       "left (target 90 %%)\nwidth: statuses from 50 %% on whose half-width is at most 30 %% "
-      "of the range's middle (target all); median and worst half-width / middle\n\n");
-  std::printf("%-22s %-8s %6s %9s %7s  %-28s  %-20s  %7s  %8s\n", "shape", "folder", "reqs", "run",
-              "albums", "coverage", "width <= 30 %", "median", "worst");
+      "of the range's middle (target all), as the run reports it: its median and worst\n"
+      "half-width / middle, and the median of the range as shown (rounded outward)\n\n");
+  std::printf("%-22s %-8s %6s %9s %7s  %-28s  %-20s  %7s  %8s  %8s\n", "shape", "folder", "reqs",
+              "run", "albums", "coverage", "width <= 30 %", "median", "worst", "shown");
   bool met = true;
   for (Shape& shape : shapes) {
     shape.account.pageDelay = std::chrono::milliseconds(std::lround(120 * pace));

@@ -19,17 +19,23 @@ constexpr double kGuessHigh = 1.25;
 constexpr double kItemsPerListPage = 10;
 // The site may slow down or speed up within a run: each request's cost, either way.
 constexpr double kSpeedDrift = 0.03;
-// An image before the first has arrived: between a bare pause and the pause with this much more
-// than a page's transfer.
-constexpr double kUnseenImageFactor = 4;
-constexpr double kUnseenImageExtra = 0.25;
+// Before the first image has arrived, an image is taken to arrive in half to three times the
+// time a page does.
+constexpr double kUnseenImageLow = 0.5;
+constexpr double kUnseenImageHigh = 3;
+
+// How many deviations either way a range spans: about 90 % once many are seen, more while few
+// are.
+double spanOf(int seen) {
+  return 1.65 + 3.0 / std::max(1, seen - 1);
+}
 
 // The sum of count more items like those seen: their mean, widened by the spread of single items
-// and by the doubt about the mean itself; about 95 % once many are seen, wider while few are.
+// and by the doubt about the mean itself.
 Bounds project(const TimeEstimator::Tally& seen, double count) {
   if (count <= 0 || seen.count() == 0) return {};
   const int n = seen.count();
-  const double z = 2.0 + 4.0 / std::max(1, n - 1);
+  const double z = spanOf(n);
   const double variance = std::max(seen.variance(), 1.0 / (n + 1));
   const double spread = z * std::sqrt(variance * (count + count * count / n));
   const double middle = seen.mean() * count;
@@ -106,10 +112,12 @@ TimeEstimator::Bounds TimeEstimator::requestSeconds(RequestKind kind) const {
                      count;
   Bounds transfer;
   if (kind == RequestKind::Image && m_images.count() == 0) {
-    transfer = {0, m_pages.mean() * kUnseenImageFactor + kUnseenImageExtra};
+    transfer = {m_pages.mean() * kUnseenImageLow, m_pages.mean() * kUnseenImageHigh};
   } else {
     const Tally& seen = kind == RequestKind::Image ? m_images : m_pages;
-    const double doubt = 2 * std::sqrt(seen.variance() / seen.count());
+    // One transfer alone says nothing of how much they vary: taken as much as it took.
+    const double variance = seen.count() > 1 ? seen.variance() : seen.mean() * seen.mean();
+    const double doubt = spanOf(seen.count()) * std::sqrt(variance / seen.count());
     transfer = {std::max(0.0, seen.mean() - doubt), seen.mean() + doubt};
   }
   return {(pause + own + transfer.low) * (1 - kSpeedDrift),
@@ -195,7 +203,7 @@ std::optional<TimeLeft> TimeEstimator::timeLeft() const {
   const Bounds image = requestSeconds(RequestKind::Image);
   const double low = work.pages.low * page.low + work.images.low * image.low;
   const double high = work.pages.high * page.high + work.images.high * image.high;
-  TimeLeft timeLeft{std::chrono::milliseconds(std::llround(low * 1000))};
+  TimeLeft timeLeft{std::chrono::milliseconds(std::llround(low * 1000)), std::nullopt};
   if (!work.open) timeLeft.high = std::chrono::milliseconds(std::llround(high * 1000));
   return timeLeft;
 }

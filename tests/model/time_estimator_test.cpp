@@ -295,14 +295,19 @@ TEST(TimeEstimator, ImagesLeftAreCountedExactlyWithTheOneInProgress) {
   std::optional<TimeLeft> left = estimator.timeLeft();
   EXPECT_GE(left->low, 6 * 500ms * 0.97);
   EXPECT_LE(*left->high, 6 * (600ms + 250ms + 400ms) * 1.03);
-  // The first image took 300 ms, and the one just stored is not left.
+  // The first image took 300 ms, and the one just stored is not left; one image alone says
+  // little of the others.
   estimator.requestMade(RequestKind::Image, 300ms, 2100ms);
   left = estimator.timeLeft();
-  EXPECT_NEAR(left->low.count(), 5 * 800 * 0.97, 1);
-  EXPECT_NEAR(left->high->count(), 5 * 800 * 1.03, 1);
+  EXPECT_LT(left->low, 5 * 800ms);
+  EXPECT_GT(*left->high, 5 * 800ms);
   estimator.itemDone();
   EXPECT_EQ(estimator.timeLeft(), left);
+  // Two alike: images now cost 800 ms, but for the site's drift either way.
   estimator.requestMade(RequestKind::Image, 300ms, 2900ms);
   estimator.itemDone();
+  left = estimator.timeLeft();
+  EXPECT_NEAR(left->low.count(), 4 * 800 * 0.97, 1);
+  EXPECT_NEAR(left->high->count(), 4 * 800 * 1.03, 1);
   EXPECT_EQ(estimator.requests(), 5);
 }
