@@ -2,7 +2,7 @@
 // real one, each twice: into an empty folder, and again beside that first export, which then
 // guesses the albums. For every status the run reports: does the range the window shows hold the
 // real time left, and how wide is it.
-// Usage: progress_estimate_bench [pause_ms=500] [seed=1]
+// Usage: progress_estimate_bench [pause_ms=500] [seed=1] [shape=all: 1 even, 2 uneven, 3 albums]
 // The site's answers keep their proportion to the pause: pages in 60-180 ms and images at 2 MB/s
 // with the real pause, five times faster with a pause of 100 ms.
 #include <algorithm>
@@ -151,6 +151,7 @@ void print(const Row& row) {
 int main(int argc, char** argv) {
   const int pauseMs = argc > 1 ? std::atoi(argv[1]) : 500;
   const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
+  const int only = argc > 3 ? std::atoi(argv[3]) : 0;
   const double pace = pauseMs / 500.0;
 
   struct Shape {
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
               "run", "albums", "coverage", "width <= 30 %", "median", "worst", "shown");
   bool met = true;
   for (Shape& shape : shapes) {
+    if (only > 0 && &shape != &shapes[only - 1]) continue;
     shape.account.pageDelay = std::chrono::milliseconds(std::lround(120 * pace));
     shape.account.imageBytesPerSecond = 2e6 / pace;
     FakeSns sns;
