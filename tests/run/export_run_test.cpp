@@ -465,6 +465,7 @@ TEST_F(RunHostile, WhatIsRecordedOrReportedCompleteIsOnDiskFirst) {
                                       "sync document", "sync staged", "rename p1.jpg",
                                       "sync journal", "sync image folder", "sync output folder",
                                       "sync journal", "unlink journal"}));  // closed, then removed
+}
 
 // The pause runs from the end of the answer before: the run's own work after an answer (here a
 // status callback that takes 200 ms) happens within the pause, and the site never sees less than
