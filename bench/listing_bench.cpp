@@ -1,8 +1,11 @@
 // Paced diary listing against a loopback site: the run's wall time against its floor of
-// (R - 1) x pause. Usage: listing_bench [requests=200] [pause_ms=500]
+// (R - 1) x pause, and the program's own overhead per request as the site sees it: the time from
+// the end of one answer to the next request, beyond the pause.
+// Usage: listing_bench [requests=200] [pause_ms=500]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "fake_sns.h"
 #include "run/diary_listing.h"
@@ -35,26 +38,53 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 20; ++i)
           editLinks.push_back("./?m=pc&amp;a=page_h_diary_edit&amp;id=" +
                               std::to_string(month * 10000 + page * 100 + i));
-      sns.setPage("/sns/?m=pc&a=page_fh_diary_list&ym=" + std::to_string(month) +
-                      "&page=" + std::to_string(page),
-                  monthPage(editLinks));
+      sns.setTimedPage("/sns/?m=pc&a=page_fh_diary_list&ym=" + std::to_string(month) +
+                           "&page=" + std::to_string(page),
+                       monthPage(editLinks));
     }
     remaining -= pages;
   }
-  sns.setPage("/sns/?m=pc&a=page_fh_diary_list", diaryListPage(monthLinks));
+  sns.setTimedPage("/sns/?m=pc&a=page_fh_diary_list", diaryListPage(monthLinks));
 
   TempDir output;
-  ExportRun run({sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)},
-                {"PHPSESSID=bench", "authchallenge=a", "snsip=s"});
+  RunSettings settings{sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)};
+  // The run reports each request as soon as its answer has ended.
+  std::vector<std::chrono::steady_clock::time_point> answerEnds;
+  settings.onStatus = [&answerEnds](const RunStatus& status) {
+    if (static_cast<std::size_t>(status.requests) > answerEnds.size())
+      answerEnds.push_back(std::chrono::steady_clock::now());
+  };
+  ExportRun run(settings, {"PHPSESSID=bench", "authchallenge=a", "snsip=s"});
   const auto start = std::chrono::steady_clock::now();
   const std::vector<std::string> editLinks = readDiaryListing(run, [](int, int) {});
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  const std::size_t made = sns.requests().size();
+  const std::vector<FakeSns::Request> log = sns.requests();
+  const std::size_t made = log.size();
   const double floor = (made - 1) * pauseMs / 1000.0;
+  const auto beyondPause = [&](auto answerEnd) {
+    double sum = 0;
+    for (std::size_t i = 1; i < made; ++i)
+      sum +=
+          std::chrono::duration<double>(log[i].time - answerEnd(i - 1)).count() - pauseMs / 1000.0;
+    return sum * 1000.0 / (made - 1);
+  };
+  const double overhead = beyondPause([&](std::size_t i) { return answerEnds[i]; });
+  const double siteGap = beyondPause([&](std::size_t i) { return *log[i].answered; });
   std::printf("requests: %zu, edit links: %zu, pause: %d ms\n", made, editLinks.size(), pauseMs);
-  std::printf("wall time: %.3f s, floor (R-1) x pause: %.3f s\n", wall, floor);
-  std::printf("overhead: %.3f ms per request (target < 2 ms)\n", (wall - floor) * 1000.0 / made);
-  return 0;
+  std::printf(
+      "wall time: %.3f s, floor (R-1) x pause: %.3f s, %.3f ms per request over it "
+      "(the site's answers included)\n",
+      wall, floor, (wall - floor) * 1000.0 / made);
+  std::printf(
+      "program's overhead: %.3f ms per request from the end of an answer (as the run "
+      "saw it) to the site receiving the next request, beyond the pause (target < 0.3 "
+      "ms)\n",
+      overhead);
+  std::printf(
+      "as the site sees it: %.3f ms per request from the last byte of an answer to the "
+      "next request, beyond the pause\n",
+      siteGap);
+  return overhead < 0.3 ? 0 : 1;
 }

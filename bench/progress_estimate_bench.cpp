@@ -1,11 +1,16 @@
-// A whole export of a generated account with the real pacing, on a loopback site that answers as
-// slowly as a real one: the estimate of the time left at every 10% of the elapsed time (and of
-// the diary part, and of the rest) against the time that really was left.
-// Usage: progress_estimate_bench [entries=240] [pause_ms=500] [seed=1]
+// Three generated accounts exported whole against a loopback site that answers as slowly as a
+// real one, each twice: into an empty folder, and again beside that first export, which then
+// guesses the albums. For every status the run reports: does the range the window shows hold the
+// real time left, and how wide is it.
+// Usage: progress_estimate_bench [pause_ms=500] [seed=1] [shape=all: 1 even, 2 uneven, 3 albums]
+// The site's answers keep their proportion to the pause: pages in 60-180 ms and images at 2 MB/s
+// with the real pause, five times faster with a pause of 100 ms.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "fake_sns.h"
@@ -21,140 +26,187 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
 struct Seen {
   Clock::time_point at;
   RunStatus status;
 };
 
-const char* phaseName(RunPhase phase) {
-  switch (phase) {
-    case RunPhase::DiaryListing:
-      return "diary listing";
-    case RunPhase::DiaryEntries:
-      return "diary entries";
-    case RunPhase::DiaryImages:
-      return "diary images";
-    case RunPhase::AlbumListing:
-      return "album listing";
-    case RunPhase::Albums:
-      return "albums";
-    case RunPhase::AlbumImages:
-      return "album images";
-  }
-  return "";
-}
-
 double seconds(Clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
-class Report {
- public:
-  Report(const std::vector<Seen>& seen, Clock::time_point start, Clock::time_point diaryEnd,
-         Clock::time_point end)
-      : m_seen(seen), m_start(start), m_diaryEnd(diaryEnd), m_end(end) {}
+double seconds(const TimeParts& time) {
+  return time.hours * 3600.0 + time.minutes * 60.0 + time.seconds;
+}
 
-  // The last status at or before each tenth of [from, until].
-  void table(const char* title, Clock::time_point from, Clock::time_point until) {
-    std::printf("\n%s\n", title);
-    std::printf("%5s %9s  %-14s %11s %11s %11s %8s  %s\n", "at", "elapsed", "phase", "items",
-                "estimate", "real left", "error", "compared with");
-    for (int tenth = 1; tenth <= 9; ++tenth) {
-      const Clock::time_point checkpoint = from + (until - from) * tenth / 10;
-      const Seen* last = nullptr;
-      for (const Seen& seen : m_seen)
-        if (seen.at <= checkpoint) last = &seen;
-      if (last) row(tenth, *last);
-    }
-  }
-
-  double worstDiary() const { return m_worstDiary; }
-  double worstWhole() const { return m_worstWhole; }
-
- private:
-  void row(int tenth, const Seen& seen) {
-    const RunStatus& status = seen.status;
-    const bool diary = status.phase < RunPhase::AlbumListing;
-    const double real = seconds((diary ? m_diaryEnd : m_end) - seen.at);
-    char items[32];
-    std::snprintf(items, sizeof items, "%d/%d", status.done, status.total);
-    char estimate[32] = "estimating";
-    char error[32] = "-";
-    if (status.timeLeft) {
-      const double figure = std::chrono::duration<double>(*status.timeLeft).count();
-      std::snprintf(estimate, sizeof estimate, "%.0f s", figure);
-      const double relative = (figure - real) / real;
-      std::snprintf(error, sizeof error, "%+.1f%%", relative * 100);
-      // The targets: the diary from 20% of its part on, the whole from the album listing on.
-      if (diary && seen.at - m_start >= (m_diaryEnd - m_start) / 5)
-        m_worstDiary = std::max(m_worstDiary, std::abs(relative));
-      if (!diary) m_worstWhole = std::max(m_worstWhole, std::abs(relative));
-    }
-    std::printf("%4d%% %8.0fs  %-14s %11s %11s %9.0f s %8s  %s\n", tenth * 10,
-                seconds(seen.at - m_start), phaseName(status.phase), items, estimate, real, error,
-                diary ? "diary part left" : "whole run left");
-  }
-
-  const std::vector<Seen>& m_seen;
-  const Clock::time_point m_start;
-  const Clock::time_point m_diaryEnd;
-  const Clock::time_point m_end;
-  double m_worstDiary = 0;
-  double m_worstWhole = 0;
+struct Range {
+  double low = 0;
+  double high = kUnbounded;
 };
+
+// The range as the window shows it; "estimating" holds nothing.
+Range shownRange(const RunStatus& status) {
+  if (!status.timeLeft) return {kUnbounded, kUnbounded};
+  const ShownTimeLeft shown = showTimeLeft(*status.timeLeft);
+  switch (shown.form) {
+    case ShownTimeLeft::Form::Nothing:
+      return {0, 0};
+    case ShownTimeLeft::Form::Within:
+      return {0, seconds(shown.high)};
+    case ShownTimeLeft::Form::Between:
+      return {seconds(shown.low), seconds(shown.high)};
+    case ShownTimeLeft::Form::AtLeast:
+      return {seconds(shown.low), kUnbounded};
+    case ShownTimeLeft::Form::Unknown:
+      return {0, kUnbounded};
+  }
+  return {};
+}
+
+// The range as the run reports it, before rounding.
+Range rawRange(const RunStatus& status) {
+  if (!status.timeLeft) return {kUnbounded, kUnbounded};
+  const double low = std::chrono::duration<double>(status.timeLeft->low).count();
+  if (!status.timeLeft->high) return {low, kUnbounded};
+  return {low, std::chrono::duration<double>(*status.timeLeft->high).count()};
+}
+
+// Half the width over the middle.
+double halfWidth(const Range& range) {
+  if (range.high == kUnbounded) return kUnbounded;
+  return range.high == 0 ? 0 : (range.high - range.low) / (range.high + range.low);
+}
+
+struct Row {
+  const char* shape;
+  const char* folder;
+  int requests;
+  double runSeconds;
+  double albumShare;  // of the run's time, from the album listing on
+  int fromQuarter = 0;
+  int inside = 0;
+  int open = 0;  // of those inside, with no upper end
+  int fromHalf = 0;
+  int narrow = 0;  // half-width at most 30 % of the middle
+  double medianWidth = 0;
+  double worstWidth = 0;
+  double medianShownWidth = 0;
+
+  bool met() const { return inside >= 0.9 * fromQuarter && narrow == fromHalf; }
+};
+
+Row measure(const char* shape, const char* folder, const std::vector<Seen>& seen,
+            Clock::time_point start, Clock::time_point end) {
+  Row row{shape, folder, seen.back().status.requests, seconds(end - start), 0};
+  for (const Seen& status : seen)
+    if (status.status.phase == RunPhase::AlbumListing) {
+      row.albumShare = seconds(end - status.at) / row.runSeconds;
+      break;
+    }
+  std::vector<double> widths;
+  std::vector<double> shownWidths;
+  for (const Seen& status : seen) {
+    const double at = seconds(status.at - start) / row.runSeconds;
+    if (at < 0.25) continue;
+    const double real = seconds(end - status.at);
+    const Range range = shownRange(status.status);
+    ++row.fromQuarter;
+    // The end of the run's last request may leave a few milliseconds of closing files.
+    const bool inside = range.low <= real && real <= range.high + 0.05;
+    row.inside += inside;
+    row.open += inside && range.high == kUnbounded;
+    if (at < 0.5) continue;
+    ++row.fromHalf;
+    const double width = halfWidth(rawRange(status.status));
+    row.narrow += width <= 0.3;
+    widths.push_back(width);
+    shownWidths.push_back(halfWidth(range));
+  }
+  if (!widths.empty()) {
+    std::sort(widths.begin(), widths.end());
+    std::sort(shownWidths.begin(), shownWidths.end());
+    row.medianWidth = widths[widths.size() / 2];
+    row.worstWidth = widths.back();
+    row.medianShownWidth = shownWidths[shownWidths.size() / 2];
+  }
+  return row;
+}
+
+void print(const Row& row) {
+  std::printf(
+      "%-22s %-8s %6d %7.0f s %5.0f %%  %5.1f %% (%d/%d, %d open)  %5.1f %% (%d/%d)  %6.1f %%"
+      "  %6.1f %%  %6.1f %%  %s\n",
+      row.shape, row.folder, row.requests, row.runSeconds, row.albumShare * 100,
+      100.0 * row.inside / std::max(1, row.fromQuarter), row.inside, row.fromQuarter, row.open,
+      100.0 * row.narrow / std::max(1, row.fromHalf), row.narrow, row.fromHalf,
+      row.medianWidth * 100, row.worstWidth * 100, row.medianShownWidth * 100,
+      row.met() ? "met" : "not met");
+  std::fflush(stdout);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int entries = argc > 1 ? std::atoi(argv[1]) : 240;
-  const int pauseMs = argc > 2 ? std::atoi(argv[2]) : 500;
-  const unsigned seed = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : 1;
+  const int pauseMs = argc > 1 ? std::atoi(argv[1]) : 500;
+  const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 1;
+  const int only = argc > 3 ? std::atoi(argv[3]) : 0;
+  const double pace = pauseMs / 500.0;
 
-  FakeSns sns;
-  AccountShape shape{.months = 20, .entries = entries, .albums = 8, .seed = seed};
-  shape.pageDelay = std::chrono::milliseconds(120);
-  shape.imageBytesPerSecond = 2e6;
-  const GeneratedAccount account = scriptGeneratedAccount(sns, shape);
-  std::printf("account: %d entries, %d comments, %d diary images, %d albums, %d pictures, "
-              "%d album images; %d requests expected\n",
-              account.entries, account.comments, account.diaryImages, account.albums,
-              account.pictures, account.albumImages, account.requests);
-  std::printf("pause %d ms; pages answered in 60-180 ms, images at 2 MB/s (%d-%d bytes)\n",
-              pauseMs, shape.smallestImage, shape.largestImage);
-  std::fflush(stdout);
-
-  std::vector<Seen> seen;
-  TempDir output;
-  RunSettings settings{sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)};
-  settings.onStatus = [&seen](const RunStatus& status) {
-    seen.push_back({Clock::now(), status});
+  struct Shape {
+    const char* name;
+    AccountShape account;
+  } shapes[] = {
+      {"even", {.months = 16, .entries = 160, .albums = 6, .seed = seed}},
+      {"uneven, heavy entries",
+       {.months = 16,
+        .entries = 160,
+        .albums = 6,
+        .seed = seed,
+        .heavyEvery = 15,
+        .heavyComments = 300,
+        .heavyImages = 16}},
+      {"albums half the work",
+       {.months = 12, .entries = 120, .albums = 8, .seed = seed, .mostPictures = 200}},
   };
-  const Clock::time_point start = Clock::now();
-  runExport(settings, {"PHPSESSID=bench"}, [](std::int32_t, std::int32_t) {}, {});
-  const Clock::time_point end = Clock::now();
 
-  Clock::time_point diaryEnd = end;
-  for (const Seen& status : seen)
-    if (status.status.phase == RunPhase::AlbumListing) {
-      diaryEnd = status.at;
-      break;
+  std::printf("pause %d ms; pages answered in %.0f-%.0f ms, images at %.1f MB/s\n", pauseMs,
+              60 * pace, 180 * pace, 2 / pace);
+  std::printf(
+      "coverage: statuses from 25 %% of the run on whose shown range holds the real time "
+      "left (target 90 %%)\nwidth: statuses from 50 %% on whose half-width is at most 30 %% "
+      "of the range's middle (target all), as the run reports it: its median and worst\n"
+      "half-width / middle, and the median of the range as shown (rounded outward)\n\n");
+  std::printf("%-22s %-8s %6s %9s %7s  %-28s  %-20s  %7s  %8s  %8s\n", "shape", "folder", "reqs",
+              "run", "albums", "coverage", "width <= 30 %", "median", "worst", "shown");
+  bool met = true;
+  for (Shape& shape : shapes) {
+    if (only > 0 && &shape != &shapes[only - 1]) continue;
+    shape.account.pageDelay = std::chrono::milliseconds(std::lround(120 * pace));
+    shape.account.imageBytesPerSecond = 2e6 / pace;
+    FakeSns sns;
+    const GeneratedAccount account = scriptGeneratedAccount(sns, shape.account);
+    TempDir output;
+    for (const char* folder : {"empty", "earlier"}) {
+      std::vector<Seen> seen;
+      RunSettings settings{sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)};
+      settings.onStatus = [&seen](const RunStatus& status) {
+        seen.push_back({Clock::now(), status});
+      };
+      sns.clearRequests();
+      const Clock::time_point start = Clock::now();
+      runExport(settings, {"PHPSESSID=bench"}, [](std::int32_t, std::int32_t) {}, {});
+      const Clock::time_point end = Clock::now();
+      if (static_cast<int>(sns.requests().size()) != account.requests) {
+        std::printf("%s: %zu requests, %d expected\n", shape.name, sns.requests().size(),
+                    account.requests);
+        return 1;
+      }
+      const Row row = measure(shape.name, folder, seen, start, end);
+      print(row);
+      met &= row.met();
     }
-  const std::size_t requests = sns.requests().size();
-  std::printf("run: %.0f s, %zu requests (status said %d); diary part %.0f s\n",
-              seconds(end - start), requests, seen.back().status.requests,
-              seconds(diaryEnd - start));
-
-  Report report(seen, start, diaryEnd, end);
-  report.table("At every 10% of the whole run:", start, end);
-  report.table("At every 10% of the diary part:", start, diaryEnd);
-  report.table("At every 10% of the rest, from the album listing on:", diaryEnd, end);
-  std::printf("\nworst error of the diary estimate from 20%% of the diary part on: %.1f%% "
-              "(target 20%%)\n",
-              report.worstDiary() * 100);
-  std::printf("worst error of the whole estimate from the album listing on: %.1f%% "
-              "(target 20%%)\n",
-              report.worstWhole() * 100);
-  const bool met = report.worstDiary() <= 0.2 && report.worstWhole() <= 0.2 &&
-                   requests == static_cast<std::size_t>(account.requests);
+  }
   return met ? 0 : 1;
 }

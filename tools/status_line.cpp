@@ -33,20 +33,54 @@ std::string twoDigits(int value) {
   return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+std::string figure(const TimeParts& time) {
+  std::string text;
+  if (time.hours > 0) text += std::to_string(time.hours) + 'h';
+  if (time.minutes > 0)
+    text += (time.hours > 0 ? twoDigits(time.minutes) : std::to_string(time.minutes)) + 'm';
+  if (time.seconds > 0 || text.empty())
+    text += (text.empty() ? std::to_string(time.seconds) : twoDigits(time.seconds)) + 's';
+  return text;
+}
+
+// "20-30m" when both ends are in the same unit alone, else each end in full.
+std::string rangeText(const TimeParts& low, const TimeParts& high) {
+  const std::string lowText = figure(low);
+  const std::string highText = figure(high);
+  if (lowText == highText) return highText;
+  const auto unitAlone = [](const std::string& text) {
+    return text.find_first_of("hms") == text.size() - 1;
+  };
+  if (unitAlone(lowText) && unitAlone(highText) && lowText.back() == highText.back())
+    return lowText.substr(0, lowText.size() - 1) + '-' + highText;
+  return lowText + '-' + highText;
+}
+
 std::string timeLeftText(const RunStatus& status) {
-  if (!status.timeLeft) return "estimating time left";
-  const TimeParts time = roundTimeLeft(*status.timeLeft);
-  std::string figure;
-  if (time.hours > 0)
-    figure =
-        std::to_string(time.hours) + 'h' + (time.minutes > 0 ? twoDigits(time.minutes) + 'm' : "");
-  else if (time.minutes > 0)
-    figure = std::to_string(time.minutes) + 'm';
-  else
-    figure = std::to_string(time.seconds) + 's';
-  std::string text =
-      (time.hours + time.minutes + time.seconds > 0 ? "about " : "") + figure + " left";
-  if (!status.albumsCounted) text += " (diary only, albums not counted yet)";
+  std::string text = "estimating time left";
+  if (status.timeLeft) {
+    const ShownTimeLeft shown = showTimeLeft(*status.timeLeft);
+    switch (shown.form) {
+      case ShownTimeLeft::Form::Nothing:
+        text = "0s left";
+        break;
+      case ShownTimeLeft::Form::Within:
+        text = "at most " + figure(shown.high) + " left";
+        break;
+      case ShownTimeLeft::Form::Between:
+        text = "about " + rangeText(shown.low, shown.high) + " left";
+        break;
+      case ShownTimeLeft::Form::AtLeast:
+        text = "at least " + figure(shown.low) + " left";
+        break;
+      case ShownTimeLeft::Form::Unknown:
+        break;
+    }
+  }
+  if (status.albumsGuessed)
+    text += " (albums guessed from the earlier export)";
+  else if (!status.albumsCounted && status.timeLeft)
+    text += " (albums not counted yet)";
   return text;
 }
 

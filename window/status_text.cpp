@@ -42,13 +42,42 @@ QString durationText(const TimeParts& time) {
   return QStringLiteral("%1 秒").arg(time.seconds);
 }
 
+// "20〜30 分" when both ends are in the same unit alone, else each end in full.
+QString rangeText(const TimeParts& low, const TimeParts& high) {
+  const QString lowText = durationText(low);
+  const QString highText = durationText(high);
+  if (lowText == highText) return highText;
+  const auto unitAlone = [](const QString& text) { return text.count(QLatin1Char(' ')) == 1; };
+  if (unitAlone(lowText) && unitAlone(highText) && lowText.back() == highText.back())
+    return lowText.section(QLatin1Char(' '), 0, 0) + QStringLiteral("〜") + highText;
+  return lowText + QStringLiteral("〜") + highText;
+}
+
 QString timeLeftText(const RunStatus& status) {
-  if (!status.timeLeft) return QStringLiteral("見積もり中");
-  const TimeParts time = roundTimeLeft(*status.timeLeft);
-  const bool nothingLeft = time.hours == 0 && time.minutes == 0 && time.seconds == 0;
-  QString text =
-      (nothingLeft ? QStringLiteral("残り ") : QStringLiteral("残り 約 ")) + durationText(time);
-  if (!status.albumsCounted) text += QStringLiteral("（アルバムはまだ数えていません）");
+  QString text = QStringLiteral("見積もり中");
+  if (status.timeLeft) {
+    const ShownTimeLeft shown = showTimeLeft(*status.timeLeft);
+    switch (shown.form) {
+      case ShownTimeLeft::Form::Nothing:
+        text = QStringLiteral("残り 0 秒");
+        break;
+      case ShownTimeLeft::Form::Within:
+        text = QStringLiteral("残り %1以内").arg(durationText(shown.high));
+        break;
+      case ShownTimeLeft::Form::Between:
+        text = QStringLiteral("残り 約 ") + rangeText(shown.low, shown.high);
+        break;
+      case ShownTimeLeft::Form::AtLeast:
+        text = QStringLiteral("残り %1以上").arg(durationText(shown.low));
+        break;
+      case ShownTimeLeft::Form::Unknown:
+        break;
+    }
+  }
+  if (status.albumsGuessed)
+    text += QStringLiteral("（アルバムは前回の書き出しから推定）");
+  else if (!status.albumsCounted && status.timeLeft)
+    text += QStringLiteral("（アルバムはまだ数えていません）");
   return text;
 }
 

@@ -9,6 +9,15 @@ namespace mirebay {
 // The parts of a run, in the order it goes through them.
 enum class RunPhase { DiaryListing, DiaryEntries, DiaryImages, AlbumListing, Albums, AlbumImages };
 
+// The time a run has left: it ends between low and high from now. high is empty while part of
+// the work cannot be bounded yet.
+struct TimeLeft {
+  std::chrono::milliseconds low{0};
+  std::optional<std::chrono::milliseconds> high;
+
+  bool operator==(const TimeLeft&) const = default;
+};
+
 // What a run tells a person while it goes.
 struct RunStatus {
   RunPhase phase = RunPhase::DiaryListing;
@@ -19,11 +28,12 @@ struct RunStatus {
   int requests = 0;
   std::chrono::milliseconds elapsed{0};
   // Empty until the run knows enough to tell. Until the album list has been read (albumsCounted
-  // false) it covers the diary alone.
-  std::optional<std::chrono::milliseconds> timeLeft;
+  // false) the albums are guessed from an earlier export (albumsGuessed) or not bounded at all.
+  std::optional<TimeLeft> timeLeft;
   bool albumsCounted = false;
   // Of done, the items a resumed run took from the earlier run's journal instead of the site.
   int reused = 0;
+  bool albumsGuessed = false;
 };
 
 using StatusCallback = std::function<void(const RunStatus& status)>;
@@ -36,8 +46,22 @@ struct TimeParts {
 
 // An elapsed time in whole seconds.
 TimeParts splitElapsed(std::chrono::milliseconds elapsed);
-// A time left as the rough figure a person is told: under a minute in seconds rounded up to 5;
-// under an hour in whole minutes; beyond, in hours and minutes rounded to 5. Zero stays zero.
-TimeParts roundTimeLeft(std::chrono::milliseconds timeLeft);
+// A time left as a person is told it, rounded outward so that what is shown still holds the
+// range: in steps of 5 s up to 55 s, of 10 s up to three minutes, of a minute up to an hour and
+// of 5 minutes beyond.
+struct ShownTimeLeft {
+  enum class Form {
+    Nothing,  // the run has no work left
+    Within,   // at most high
+    Between,  // about low to high (the same figure when they round alike)
+    AtLeast,  // low or more; the rest is not bounded yet
+    Unknown,  // not bounded, and too little counted to tell
+  };
+  Form form = Form::Unknown;
+  TimeParts low;
+  TimeParts high;
+};
+
+ShownTimeLeft showTimeLeft(const TimeLeft& timeLeft);
 
 }  // namespace mirebay

@@ -59,7 +59,7 @@ std::vector<std::string> readAlbumLinks(ExportRun& run) {
     const std::vector<std::string> links =
         parseAlbumLinks(baseUrl, run.fetchPage(pageUrl), pageUrl);
     albumLinks.insert(albumLinks.end(), links.begin(), links.end());
-    run.status().itemDone();
+    run.status().itemDone(albumLinks.size());
     return !links.empty();
   });
   return albumLinks;

@@ -14,6 +14,7 @@
 #include "pages/sign_in_page.h"
 #include "run/albums_phase.h"
 #include "run/diary_listing.h"
+#include "run/earlier_export.h"
 #include "run/entries_phase.h"
 #include "run/image_download.h"
 #include "run/replaced_runs.h"
@@ -57,24 +58,26 @@ ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>
                 settings.stop}),
       m_status(settings.pause, settings.onStatus) {}
 
-void ExportRun::sleep(std::chrono::milliseconds duration) {
+void ExportRun::sleepUntil(std::chrono::steady_clock::time_point wakeAt) {
   std::mutex mutex;
   std::condition_variable_any wake;
   std::unique_lock lock(mutex);
-  wake.wait_for(lock, m_settings.stop, duration, [] { return false; });
+  wake.wait_until(lock, m_settings.stop, wakeAt, [] { return false; });
 }
 
 void ExportRun::pace() {
-  if (!m_firstRequest) sleep(m_settings.pause);
+  // Counted from the end of the last answer, so that reading it, writing the document and
+  // syncing the files happen within the pause instead of before it.
+  if (m_lastAnswerEnd) sleepUntil(*m_lastAnswerEnd + m_settings.pause);
   if (m_settings.stop.stop_requested()) throw RunStopped();
-  m_firstRequest = false;
 }
 
 void ExportRun::request(RequestKind kind, const std::function<void()>& send) {
   pace();
   const auto start = std::chrono::steady_clock::now();
   send();
-  m_status.requestMade(kind, std::chrono::steady_clock::now() - start);
+  m_lastAnswerEnd = std::chrono::steady_clock::now();
+  m_status.requestMade(kind, *m_lastAnswerEnd - start);
 }
 
 std::string ExportRun::fetchPage(const std::string& url) {
@@ -107,7 +110,7 @@ File ExportRun::createDocument() {
         return std::move(*document);
       taken = m_stamp;
     }
-    sleep(std::chrono::milliseconds(50));
+    sleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
     if (m_settings.stop.stop_requested()) throw RunStopped();
   }
 }
@@ -190,6 +193,9 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
     ExportRun run(settings, cookies);
     const std::vector<std::string> editLinks = readDiaryListing(run, progress);
 
+    // Read within the pause before the first entry, before this run's own document exists.
+    if (const std::optional<ExportCounts> earlier = findEarlierExport(settings.outputFolder))
+      run.status().guessAlbums(*earlier);
     File document = run.createDocument();
     // Declared after the file so that on a failure it ends every open bracket and closes the
     // file before anything else is released.

@@ -106,7 +106,8 @@ class ExportRun {
   ExportSummary& summary() { return m_settings.summary ? *m_settings.summary : m_summary; }
   StatusReporter& status() { return m_status; }
 
-  // The pause before every request of the run but the first, a GET, the body as UTF-8 text
+  // The pause before every request of the run but the first (from the end of the answer
+  // before), a GET, the body as UTF-8 text
   // whatever the status but a server error (5xx, 429), within the page limit.
   std::string fetchPage(const std::string& url);
   // The same pacing, the body streamed to sink as it arrives, within the image limit.
@@ -147,8 +148,8 @@ class ExportRun {
   void pace();
   // Every request of the run goes through here: paced, timed and counted.
   void request(RequestKind kind, const std::function<void()>& send);
-  // Sleeps for duration unless a stop is asked for first.
-  void sleep(std::chrono::milliseconds duration);
+  // Sleeps until wakeAt unless a stop is asked for first.
+  void sleepUntil(std::chrono::steady_clock::time_point wakeAt);
 
   RunSettings m_settings;
   std::optional<ResumeSource> m_resume;
@@ -159,7 +160,8 @@ class ExportRun {
   std::string m_stamp;
   std::optional<StagingFolder> m_imageStaging;
   std::optional<JournalFile> m_journal;
-  bool m_firstRequest = true;
+  // Empty before the first request, which goes without a pause.
+  std::optional<std::chrono::steady_clock::time_point> m_lastAnswerEnd;
 };
 
 // Reads pages first, first + 1, ... up to 100 until readPage says a page yielded nothing.

@@ -13,12 +13,17 @@ void StatusReporter::startPhase(RunPhase phase, std::size_t total) {
 
 void StatusReporter::itemReused(std::size_t imagesFound) {
   ++m_reused;
-  itemDone(imagesFound);
+  m_estimator.itemDone(static_cast<int>(imagesFound), true);
+  report();
 }
 
-void StatusReporter::itemDone(std::size_t imagesFound) {
-  m_estimator.itemDone(static_cast<int>(imagesFound));
+void StatusReporter::itemDone(std::size_t found) {
+  m_estimator.itemDone(static_cast<int>(found));
   report();
+}
+
+void StatusReporter::guessAlbums(const ExportCounts& earlier) {
+  m_estimator.guessAlbums(earlier);
 }
 
 void StatusReporter::requestMade(RequestKind kind, std::chrono::steady_clock::duration transfer) {
@@ -31,7 +36,8 @@ void StatusReporter::report() const {
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - m_start);
   m_callback({m_estimator.phase(), m_estimator.done(), m_estimator.total(), m_estimator.requests(),
-              elapsed, m_estimator.timeLeft(), m_estimator.albumsCounted(), m_reused});
+              elapsed, m_estimator.timeLeft(), m_estimator.albumsCounted(), m_reused,
+              m_estimator.albumsGuessed()});
 }
 
 }  // namespace mirebay

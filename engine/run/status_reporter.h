@@ -15,11 +15,14 @@ class StatusReporter {
   StatusReporter(std::chrono::milliseconds pause, StatusCallback callback);
 
   void startPhase(RunPhase phase, std::size_t total = 0);
-  // imagesFound: the images that the phase's items have referred to so far.
-  void itemDone(std::size_t imagesFound = 0);
+  // found: the images that the phase's items have referred to so far; in the album listing, the
+  // albums found so far.
+  void itemDone(std::size_t found = 0);
   // An item a resumed run took from the earlier run instead of the site.
   void itemReused(std::size_t imagesFound = 0);
   void requestMade(RequestKind kind, std::chrono::steady_clock::duration transfer);
+  // An earlier export of the site, the first guess at the albums until their list is read.
+  void guessAlbums(const ExportCounts& earlier);
 
  private:
   void report() const;

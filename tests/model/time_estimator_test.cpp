@@ -25,30 +25,31 @@ struct SyntheticRun {
   std::function<int(int album)> albumPages;
   std::function<int(int album)> albumImages;
   Duration pageTransfer;
-  Duration imageTransfer;
+  std::function<Duration(int image)> imageTransfer;
   Duration work;  // the run's own time after each request (reading a page, storing an image)
-  // The largest error allowed from 20% of the diary part on (against the diary's time left) and
-  // from the albums on (against the whole time left).
-  double bound;
+  bool earlierExport = false;  // the output folder holds an export of the same account
 };
 
 struct Sample {
   Duration time;
   RunPhase phase;
-  std::optional<std::chrono::milliseconds> timeLeft;
-  bool albumsCounted;
+  std::optional<TimeLeft> timeLeft;
+  bool albumsGuessed;
 };
 
 class Player {
  public:
   explicit Player(std::chrono::milliseconds pause) : m_pause(pause), m_estimator(pause) {}
 
+  // The pause runs from the end of the answer before, the run's own work within it.
   void request(RequestKind kind, Duration transfer) {
-    if (m_requests++ > 0) m_now += m_pause;
+    if (m_requests++ > 0) m_now = std::max(m_now, m_lastEnd + m_pause);
     m_now += transfer;
+    m_lastEnd = m_now;
     m_estimator.requestMade(kind, transfer, m_now);
     note();
   }
+  void guessAlbums(const ExportCounts& earlier) { m_estimator.guessAlbums(earlier); }
   void work(Duration time) { m_now += time; }
   void startPhase(RunPhase phase, int total) {
     m_estimator.startPhase(phase, total);
@@ -59,17 +60,19 @@ class Player {
     note();
   }
   Duration now() const { return m_now; }
+  Duration lastAnswer() const { return m_lastEnd; }
   const std::vector<Sample>& samples() const { return m_samples; }
 
  private:
   void note() {
     m_samples.push_back(
-        {m_now, m_estimator.phase(), m_estimator.timeLeft(), m_estimator.albumsCounted()});
+        {m_now, m_estimator.phase(), m_estimator.timeLeft(), m_estimator.albumsGuessed()});
   }
 
   const std::chrono::milliseconds m_pause;
   TimeEstimator m_estimator;
   Duration m_now{};
+  Duration m_lastEnd{};
   int m_requests = 0;
   std::vector<Sample> m_samples;
 };
@@ -77,6 +80,7 @@ class Player {
 struct Played {
   std::vector<Sample> samples;
   Duration diaryEnd;  // when the album listing starts
+  Duration lastAnswer;
   Duration end;
 };
 
@@ -86,13 +90,18 @@ Played play(const SyntheticRun& run) {
     player.request(RequestKind::Page, run.pageTransfer);
     player.work(run.work);
   };
+  int imagesRequested = 0;
   auto images = [&](int count) {
     for (int i = 0; i < count; ++i) {
-      player.request(RequestKind::Image, run.imageTransfer);
+      player.request(RequestKind::Image, run.imageTransfer(imagesRequested++));
       player.work(run.work);
       player.itemDone();
     }
   };
+  int albumImages = 0;
+  for (int album = 0; album < run.albums; ++album) albumImages += run.albumImages(album);
+  if (run.earlierExport) player.guessAlbums({run.entries, run.albums, albumImages, 0});
+
   const int months = 4;
   page();  // the diary list page
   player.startPhase(RunPhase::DiaryListing, months);
@@ -113,77 +122,108 @@ Played play(const SyntheticRun& run) {
 
   const Duration diaryEnd = player.now();
   player.startPhase(RunPhase::AlbumListing, 0);
-  page();
-  player.itemDone();
-  page();
-  player.itemDone();
+  for (int listed = 0;; listed += 10) {
+    page();
+    player.itemDone(std::min(run.albums, listed + 10));
+    if (listed + 10 > run.albums) break;
+  }
   player.startPhase(RunPhase::Albums, run.albums);
-  int albumImages = 0;
+  int albumImagesFound = 0;
   for (int album = 0; album < run.albums; ++album) {
     for (int i = 0; i < run.albumPages(album); ++i) page();
-    albumImages += run.albumImages(album);
-    player.itemDone(albumImages);
+    albumImagesFound += run.albumImages(album);
+    player.itemDone(albumImagesFound);
   }
-  player.startPhase(RunPhase::AlbumImages, albumImages);
-  images(albumImages);
-  return {player.samples(), diaryEnd, player.now()};
+  player.startPhase(RunPhase::AlbumImages, albumImagesFound);
+  images(albumImagesFound);
+  return {player.samples(), diaryEnd, player.lastAnswer(), player.now()};
 }
 
 double seconds(Duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
+std::function<int(int)> always(int value) {
+  return [value](int) { return value; };
+}
+
+std::function<Duration(int)> always(Duration value) {
+  return [value](int) { return value; };
+}
+
+// Pictures per album, 4 to 200, and pages that show 20 of them each.
+int pictures(int album) {
+  return 4 + album * 37 % 197;
+}
+
+int picturePages(int album) {
+  return 1 + (pictures(album) + 19) / 20;
+}
+
 }  // namespace
 
-TEST(TimeEstimator, SyntheticRunsStayWithinTheirBounds) {
+// From a quarter of the run on, the range holds the real end in at least 9 samples out of 10; it
+// is open above only while the albums are neither counted nor guessed, and says more than
+// nothing while requests remain.
+TEST(TimeEstimator, TheRangeHoldsTheRealEnd) {
   const SyntheticRun runs[] = {
-      {"uniform: exact once three entries are read", 200, [](int) { return 3; },
-       [](int) { return 1; }, 6, [](int) { return 2; }, [](int) { return 20; }, 40ms, 40ms, 0ms,
-       0.001},
-      {"uniform, with the run's own work", 200, [](int) { return 3; }, [](int) { return 2; }, 6,
-       [](int) { return 2; }, [](int) { return 20; }, 40ms, 40ms, 15ms, 0.001},
+      {"uniform", 200, always(3), always(1), 6, always(2), always(20), 40ms, always(40ms), 0ms},
+      {"uniform, with the run's own work beyond the pause", 200, always(3), always(2), 6, always(2),
+       always(20), 40ms, always(40ms), 600ms},
       {"comment pages and images vary from entry to entry", 240,
        [](int e) { return 3 + (e * 7 % 5 == 0) + (e % 11 == 0) * 2; },
        [](int e) { return e % 3 == 0 ? 0 : e % 4; }, 8, [](int a) { return 1 + a % 3; },
-       [](int a) { return 5 + a * 13 % 40; }, 60ms, 150ms, 5ms, 0.20},
-      // Until the first image has arrived it is taken to cost what a page does.
-      {"images five times slower than pages", 200, [](int) { return 3; }, [](int) { return 1; }, 6,
-       [](int) { return 2; }, [](int) { return 20; }, 60ms, 300ms, 0ms, 0.30},
-      // Images nobody has referred to yet cannot be foreseen.
-      {"images only in the second half of the diary", 200, [](int) { return 3; },
-       [](int e) { return e < 100 ? 0 : 2; }, 6, [](int) { return 2; }, [](int) { return 20; },
-       60ms, 60ms, 0ms, 0.45},
+       [](int a) { return 5 + a * 13 % 40; }, 60ms, [](int i) { return 20ms + i * 37 % 180 * 1ms; },
+       5ms},
+      {"heavy entries: one in twenty with 30 comment pages and 12 images", 240,
+       [](int e) { return e % 20 == 7 ? 33 : 3 + e % 2; },
+       [](int e) { return e % 20 == 7 ? 12 : e % 3 == 0; }, 8, always(2), always(15), 60ms,
+       always(100ms), 0ms},
+      {"images five times slower than pages", 200, always(3), always(1), 6, always(2), always(20),
+       60ms, always(300ms), 0ms},
+      {"images only in the second half of the diary", 200, always(3),
+       [](int e) { return e < 100 ? 0 : 2; }, 6, always(2), always(20), 60ms, always(60ms), 0ms},
+      {"albums half the work", 150, always(3), always(1), 12, picturePages, pictures, 60ms,
+       always(100ms), 0ms},
+      {"albums half the work, an earlier export in the folder", 150, always(3), always(1), 12,
+       picturePages, pictures, 60ms, always(100ms), 0ms, true},
   };
   for (const SyntheticRun& run : runs) {
     SCOPED_TRACE(run.name);
     const Played played = play(run);
-    // One request's time of slack: an estimate made between two requests is off by a part of one.
-    const double slack = 0.5 + seconds(run.imageTransfer);
-    bool estimatedEarly = false;
+    int judged = 0;
+    int held = 0;
     for (const Sample& sample : played.samples) {
       const double at = seconds(sample.time);
-      if (sample.phase == RunPhase::DiaryListing || sample.phase == RunPhase::AlbumListing) {
+      if (sample.phase == RunPhase::DiaryListing) {
         EXPECT_FALSE(sample.timeLeft) << "at " << at;
         continue;
       }
-      EXPECT_EQ(sample.albumsCounted, sample.phase >= RunPhase::Albums);
-      const bool diary = sample.phase < RunPhase::AlbumListing;
-      if (diary && sample.time < played.diaryEnd / 5) continue;
       if (!sample.timeLeft) {
-        // Only the first albums may still be without an estimate.
-        EXPECT_EQ(sample.phase, RunPhase::Albums) << "at " << at;
+        // Only the first entries may still be without a figure.
+        EXPECT_EQ(sample.phase, RunPhase::DiaryEntries) << "at " << at;
+        EXPECT_LT(sample.time, played.end / 10) << "at " << at;
         continue;
       }
-      if (diary && sample.time < played.diaryEnd / 4) estimatedEarly = true;
-      const double real = seconds((diary ? played.diaryEnd : played.end) - sample.time);
-      const double estimate = seconds(*sample.timeLeft);
-      EXPECT_LE(std::abs(estimate - real), run.bound * real + slack)
-          << "at " << at << " s in phase " << static_cast<int>(sample.phase) << ": estimate "
-          << estimate << " s, real " << real << " s";
+      EXPECT_EQ(sample.albumsGuessed, run.earlierExport && sample.phase < RunPhase::Albums);
+      const bool albumsKnown = sample.phase >= RunPhase::Albums || run.earlierExport;
+      // A few albums read tell little of the others, 4 to 200 pictures each.
+      if (albumsKnown && sample.phase != RunPhase::Albums) {
+        EXPECT_TRUE(sample.timeLeft->high) << "at " << at;
+      }
+      const double real = seconds(played.end - sample.time);
+      const double low = seconds(sample.timeLeft->low);
+      if (sample.time < played.lastAnswer) {
+        EXPECT_GT(low, 0) << "at " << at;
+      }
+      if (sample.time < played.end / 4) continue;
+      ++judged;
+      const bool below = !sample.timeLeft->high || real <= seconds(*sample.timeLeft->high) + 1e-3;
+      held += low <= real + 1e-3 && below;
     }
-    EXPECT_TRUE(estimatedEarly);
+    EXPECT_GE(held, judged * 9 / 10) << held << " of " << judged;
     ASSERT_TRUE(played.samples.back().timeLeft);
-    EXPECT_EQ(*played.samples.back().timeLeft, 0ms);
+    EXPECT_EQ(*played.samples.back().timeLeft, (TimeLeft{0ms, 0ms}));
   }
 }
 
@@ -202,33 +242,72 @@ TEST(TimeEstimator, TellsNothingUntilThreeEntriesHaveBeenRead) {
     }
     estimator.itemDone(entry);
   }
-  // 7 entries of 2 pages, then 10 images, each 600 ms.
-  EXPECT_EQ(estimator.timeLeft(), 14 * 600ms + 10 * 600ms);
+  // At most 7 entries of 2 pages and 10 images, and then the albums, not counted yet.
+  const std::optional<TimeLeft> left = estimator.timeLeft();
+  ASSERT_TRUE(left);
+  EXPECT_GT(left->low, 0ms);
+  EXPECT_LE(left->low, 14 * 600ms + 10 * 600ms);
+  EXPECT_FALSE(left->high);
   EXPECT_FALSE(estimator.albumsCounted());
+  EXPECT_FALSE(estimator.albumsGuessed());
 }
 
-TEST(TimeEstimator, ShortPhasesAndTheImageInProgress) {
+// An earlier export bounds the albums until their list is read, unless its diary is far from
+// this one's: then it is taken for another account's.
+TEST(TimeEstimator, AnEarlierExportGuessesTheAlbumsOfTheSameDiary) {
+  for (const int entries : {10, 12, 40}) {
+    SCOPED_TRACE(entries);
+    TimeEstimator estimator(500ms);
+    estimator.guessAlbums({10, 4, 80, 3});
+    estimator.requestMade(RequestKind::Page, 100ms, 100ms);
+    estimator.startPhase(RunPhase::DiaryEntries, entries);
+    Duration now = 100ms;
+    for (int entry = 1; entry <= 3; ++entry) {
+      now += 600ms;
+      estimator.requestMade(RequestKind::Page, 100ms, now);
+      estimator.itemDone();
+    }
+    const bool sameDiary = entries != 40;
+    EXPECT_EQ(estimator.albumsGuessed(), sameDiary);
+    ASSERT_TRUE(estimator.timeLeft());
+    EXPECT_EQ(estimator.timeLeft()->high.has_value(), sameDiary);
+    // An album page each and 83 images, a fifth fewer at the least.
+    if (sameDiary) {
+      EXPECT_GE(estimator.timeLeft()->low, 0.8 * 87 * 500ms * 0.97);
+    }
+  }
+}
+
+TEST(TimeEstimator, ImagesLeftAreCountedExactlyWithTheOneInProgress) {
   TimeEstimator estimator(500ms);
   estimator.requestMade(RequestKind::Page, 100ms, 100ms);
-  // Fewer entries than three: known once they are all read. None at all: nothing left.
   estimator.startPhase(RunPhase::DiaryEntries, 0);
-  EXPECT_EQ(estimator.timeLeft(), 0ms);
   estimator.startPhase(RunPhase::Albums, 2);
-  EXPECT_FALSE(estimator.timeLeft());
   estimator.requestMade(RequestKind::Page, 100ms, 700ms);
   estimator.itemDone(4);
-  EXPECT_FALSE(estimator.timeLeft());
+  // One album of four: the other may hold any number.
+  EXPECT_FALSE(estimator.timeLeft()->high);
   estimator.requestMade(RequestKind::Page, 100ms, 1300ms);
   estimator.itemDone(6);
-  EXPECT_EQ(estimator.timeLeft(), 6 * 600ms);
   EXPECT_TRUE(estimator.albumsCounted());
 
   estimator.startPhase(RunPhase::AlbumImages, 6);
-  EXPECT_EQ(estimator.timeLeft(), 6 * 600ms);
-  // The first image took 300 ms: images now cost 800 ms, and the one just stored is not left.
+  std::optional<TimeLeft> left = estimator.timeLeft();
+  EXPECT_GE(left->low, 6 * 500ms * 0.97);
+  EXPECT_LE(*left->high, 6 * (600ms + 250ms + 400ms) * 1.03);
+  // The first image took 300 ms, and the one just stored is not left; one image alone says
+  // little of the others.
   estimator.requestMade(RequestKind::Image, 300ms, 2100ms);
-  EXPECT_EQ(estimator.timeLeft(), 5 * 800ms);
+  left = estimator.timeLeft();
+  EXPECT_LT(left->low, 5 * 800ms);
+  EXPECT_GT(*left->high, 5 * 800ms);
   estimator.itemDone();
-  EXPECT_EQ(estimator.timeLeft(), 5 * 800ms);
-  EXPECT_EQ(estimator.requests(), 4);
+  EXPECT_EQ(estimator.timeLeft(), left);
+  // Two alike: images now cost 800 ms, but for the site's drift either way.
+  estimator.requestMade(RequestKind::Image, 300ms, 2900ms);
+  estimator.itemDone();
+  left = estimator.timeLeft();
+  EXPECT_NEAR(left->low.count(), 4 * 800 * 0.97, 1);
+  EXPECT_NEAR(left->high->count(), 4 * 800 * 1.03, 1);
+  EXPECT_EQ(estimator.requests(), 5);
 }

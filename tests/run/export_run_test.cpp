@@ -466,3 +466,46 @@ TEST_F(RunHostile, WhatIsRecordedOrReportedCompleteIsOnDiskFirst) {
                                       "sync journal", "sync image folder", "sync output folder",
                                       "sync journal", "unlink journal"}));  // closed, then removed
 }
+
+// The pause runs from the end of the answer before: the run's own work after an answer (here a
+// status callback that takes 200 ms) happens within the pause, and the site never sees less than
+// the pause between the end of one answer and the next request.
+TEST_F(RunFixture, ThePauseRunsFromTheEndOfTheAnswerAndHoldsTheRunsOwnWork) {
+  pause = std::chrono::milliseconds(300);
+  const auto page = [this](const std::string& query, const std::string& body) {
+    sns.setTimedPage("/sns/?m=pc&a=" + query, body);
+  };
+  page("page_fh_diary_list", diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+  page("page_fh_diary_list&ym=1&page=1", monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1",
+                                                    "./?m=pc&amp;a=page_h_diary_edit&amp;id=2"}));
+  page("page_fh_diary_list&ym=1&page=2", monthPage({}));
+  for (const char* id : {"1", "2"}) {
+    page("page_h_diary_edit&id=" + std::string(id), editPage({.subject = "日記"}));
+    page("page_fh_diary&id=" + std::string(id), viewPage("2012年<br />5月6日<br />21:30"));
+    page("page_fh_diary&id=" + std::string(id) + "&order=asc&page=1", commentPage({}));
+  }
+  page("page_fh_album_list&page=1", albumListPage({}));
+
+  RunSettings slow = settings();
+  int requestsSeen = 0;
+  slow.onStatus = [&requestsSeen](const RunStatus& status) {
+    if (status.requests == requestsSeen) return;
+    requestsSeen = status.requests;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  runExport(slow, {"PHPSESSID=s1"}, [](int, int) {}, {});
+
+  const std::vector<FakeSns::Request> requests = sns.requests();
+  ASSERT_EQ(requests.size(), 10u);
+  std::chrono::duration<double, std::milli> overhead{};
+  for (std::size_t i = 1; i < requests.size(); ++i) {
+    ASSERT_TRUE(requests[i - 1].answered) << requests[i - 1].target;
+    const auto gap = requests[i].time - *requests[i - 1].answered;
+    EXPECT_GE(gap, pause) << requests[i].target;
+    overhead += gap - pause;
+  }
+  // Beyond the pause the gaps hold only the time a request takes to reach the site; reported,
+  // as a loaded machine may stretch it.
+  RecordProperty("overhead_ms_per_request",
+                 std::to_string(overhead.count() / double(requests.size() - 1)));
+}

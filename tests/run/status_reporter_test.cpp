@@ -2,6 +2,9 @@
 // every request counted, and the time left once it can be told.
 #include "run/status_reporter.h"
 
+#include <fstream>
+#include <thread>
+
 #include "model/run_status.h"
 #include "run/export_run.h"
 #include "run_fixture.h"
@@ -102,11 +105,16 @@ TEST_F(RunStatusReports, PhasesInOrderWithTheirItemsAndEveryRequestCounted) {
   for (const RunStatus& status : statuses) {
     EXPECT_TRUE(status.phase == RunPhase::AlbumListing || status.done <= status.total);
     EXPECT_EQ(status.albumsCounted, status.phase >= RunPhase::Albums);
-    // No figure during the listings, nor before all three entries (both albums) have been read.
-    bool estimated = status.phase == RunPhase::DiaryImages || status.phase == RunPhase::AlbumImages;
-    estimated |= status.phase == RunPhase::DiaryEntries && status.done == 3;
-    estimated |= status.phase == RunPhase::Albums && status.done == 2;
+    // No figure during the diary listing, nor before all three entries have been read; none
+    // bounded above before the albums have been read (no earlier export to guess them).
+    const bool estimated = status.phase > RunPhase::DiaryEntries ||
+                           (status.phase == RunPhase::DiaryEntries && status.done == 3);
     EXPECT_EQ(status.timeLeft.has_value(), estimated);
+    EXPECT_FALSE(status.albumsGuessed);
+    if (status.timeLeft && status.phase < RunPhase::AlbumImages) {
+      EXPECT_EQ(status.timeLeft->high.has_value(),
+                status.phase == RunPhase::Albums && status.done == 2);
+    }
     if (previous) {
       EXPECT_GE(status.requests, previous->requests);
       EXPECT_LE(status.requests, previous->requests + 1);
@@ -118,7 +126,40 @@ TEST_F(RunStatusReports, PhasesInOrderWithTheirItemsAndEveryRequestCounted) {
   // Listing 5, entries 3 x 2 + 4 comment pages, 4 images, album list 2, albums 3, 3 images.
   EXPECT_EQ(statuses.back().requests, 27);
   EXPECT_EQ(static_cast<std::size_t>(statuses.back().requests), sns.requests().size());
-  EXPECT_EQ(statuses.back().timeLeft, std::chrono::milliseconds(0));
+  EXPECT_EQ(statuses.back().timeLeft, (TimeLeft{{}, std::chrono::milliseconds(0)}));
+}
+
+// A complete export already in the output folder guesses the albums of the next run until their
+// list is read; one that left its journal (it did not finish) is not taken.
+TEST_F(RunStatusReports, AnEarlierExportInTheFolderGuessesTheAlbums) {
+  scriptSite();
+  runWithStatus();
+  // Every status with a figure before the albums are read says whether they are guessed.
+  const auto expectGuessed = [this](bool guessed) {
+    for (const RunStatus& status : statuses) {
+      if (!status.timeLeft) continue;
+      const bool diary = status.phase < RunPhase::AlbumListing;
+      EXPECT_EQ(status.albumsGuessed, guessed && status.phase < RunPhase::Albums);
+      if (diary) {
+        EXPECT_EQ(status.timeLeft->high.has_value(), guessed);
+      }
+    }
+  };
+  expectGuessed(false);
+
+  statuses.clear();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // a stamp of its own
+  runWithStatus();
+  expectGuessed(true);
+
+  // Both documents now with a journal beside them, as if neither had finished.
+  for (const auto& item : std::filesystem::directory_iterator(output.path()))
+    if (item.path().extension() == ".txt")
+      std::ofstream(std::filesystem::path(item.path()).replace_extension(".journal"));
+  statuses.clear();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  runWithStatus();
+  expectGuessed(false);
 }
 
 TEST_F(RunStatusReports, EmptySiteStillGoesThroughEveryPhase) {
@@ -131,5 +172,5 @@ TEST_F(RunStatusReports, EmptySiteStillGoesThroughEveryPhase) {
     EXPECT_EQ(end.done, end.phase == RunPhase::AlbumListing ? 1 : 0);
   }
   EXPECT_EQ(statuses.back().requests, 2);
-  EXPECT_EQ(statuses.back().timeLeft, std::chrono::milliseconds(0));
+  EXPECT_EQ(statuses.back().timeLeft, (TimeLeft{{}, std::chrono::milliseconds(0)}));
 }

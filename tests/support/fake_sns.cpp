@@ -51,9 +51,12 @@ FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
     Handler handler;
     {
       std::lock_guard lock(m_impl->mutex);
-      m_impl->log.push_back(
-          {request.target, request.get_header_value("Host"), request.get_header_value("Cookie"),
-           request.get_header_value("User-Agent"), std::chrono::steady_clock::now()});
+      m_impl->log.push_back({request.target,
+                             request.get_header_value("Host"),
+                             request.get_header_value("Cookie"),
+                             request.get_header_value("User-Agent"),
+                             std::chrono::steady_clock::now(),
+                             {}});
       auto found = m_impl->handlers.find(request.target);
       if (found != m_impl->handlers.end()) handler = found->second;
     }
@@ -100,6 +103,22 @@ void FakeSns::setPage(const std::string& target, const std::string& body, int st
   setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
     response.status = status;
     response.set_content(body, contentType.c_str());
+  });
+}
+
+void FakeSns::setTimedPage(const std::string& target, const std::string& body) {
+  setHandler(target, [this, body](const httplib::Request&, httplib::Response& response) {
+    response.set_content_provider(
+        body.size(), "text/html; charset=UTF-8",
+        [this, body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          sink.write(body.data() + offset, length);
+          if (offset + length == body.size()) {
+            // Requests come one at a time: the one answered is the last one logged.
+            std::lock_guard lock(m_impl->mutex);
+            m_impl->log.back().answered = std::chrono::steady_clock::now();
+          }
+          return true;
+        });
   });
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ class FakeSns {
     std::string cookie;     // the Cookie header, "" when none
     std::string userAgent;  // the User-Agent header, "" when none
     std::chrono::steady_clock::time_point time;
+    // When the last byte of the answer went to the socket; known for timed pages only.
+    std::optional<std::chrono::steady_clock::time_point> answered;
   };
 
   FakeSns();
@@ -45,6 +48,8 @@ class FakeSns {
   void setPage(const std::string& target, const std::string& body, int status = 200,
                const std::string& contentType = "text/html; charset=UTF-8");
   void setHandler(const std::string& target, Handler handler);
+  // A page whose request notes when its answer ended (Request::answered).
+  void setTimedPage(const std::string& target, const std::string& body);
   void setRedirect(const std::string& target, const std::string& location, int status = 302);
   // The body sent with Content-Encoding: gzip.
   void setGzipPage(const std::string& target, const std::string& body);

@@ -97,15 +97,20 @@ class Generator {
 
   void entry(int id) {
     static const int imageCounts[] = {0, 0, 0, 0, 1, 1, 1, 2, 2, 3};
+    const bool heavy = m_shape.heavyEvery > 0 && draw(1, m_shape.heavyEvery) == 1;
     EditPageFields fields{.subject = "日記 " + number(id), .body = "本文 &amp; <b>" + number(id)};
-    for (int i = imageCounts[draw(0, 9)]; i > 0; --i)
+    const int images =
+        heavy ? draw(m_shape.heavyImages / 2, m_shape.heavyImages) : imageCounts[draw(0, 9)];
+    for (int i = images; i > 0; --i)
       fields.imageLinks.push_back(image("d_" + number(id) + "_" + number(i) + ".jpg"));
     m_account.diaryImages += static_cast<int>(fields.imageLinks.size());
     page("/sns/?m=pc&a=page_h_diary_edit&id=" + number(id), editPage(fields));
     page("/sns/?m=pc&a=page_fh_diary&id=" + number(id), viewPage("2012年<br />5月6日<br />21:30"));
 
     // Most entries have a few comments, some many.
-    const int comments = draw(0, 3) == 0 ? draw(0, 30) : draw(0, 5);
+    const int comments = heavy             ? draw(m_shape.heavyComments / 2, m_shape.heavyComments)
+                         : draw(0, 3) == 0 ? draw(0, 30)
+                                           : draw(0, 5);
     m_account.comments += comments;
     ++m_account.entries;
     pagedList(comments, m_shape.commentsPerPage, [&](int page, int from, int to) {

@@ -20,6 +20,11 @@ struct AccountShape {
   int picturesPerPage = 20;
   int fewestPictures = 4;  // per album
   int mostPictures = 60;
+  // One entry in heavyEvery, drawn at random (none when 0), is heavy: from half of heavyComments to
+  // all of them, and from half of heavyImages to all of them.
+  int heavyEvery = 0;
+  int heavyComments = 200;
+  int heavyImages = 12;
   // Image sizes are drawn between these; every image body is that many bytes.
   int smallestImage = 30'000;
   int largestImage = 400'000;

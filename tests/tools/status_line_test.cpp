@@ -7,6 +7,7 @@
 using namespace mirebay;
 using namespace std::chrono_literals;
 
+using mirebay::test::guessedStatusOf;
 using mirebay::test::statusOf;
 
 TEST(StatusLine, TellsPhaseItemsRequestsElapsedAndTimeLeft) {
@@ -18,19 +19,23 @@ TEST(StatusLine, TellsPhaseItemsRequestsElapsedAndTimeLeft) {
        "status diary listing, 1 request, 0s elapsed, estimating time left"},
       {statusOf(RunPhase::DiaryListing, 3, 24, 12, 6'900ms),
        "status diary listing 3/24 months, 12 requests, 6s elapsed, estimating time left"},
-      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, 25min),
-       "status diary entries 120/340, 412 requests, 3m25s elapsed, about 25m left (diary only, "
-       "albums not counted yet)"},
-      {statusOf(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s, 2h + 8min),
-       "status diary images 35/812, 7000 requests, 1h02m elapsed, about 2h10m left (diary only, "
-       "albums not counted yet)"},
+      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, TimeLeft{25min + 50s, {}}),
+       "status diary entries 120/340, 412 requests, 3m25s elapsed, at least 25m left (albums not "
+       "counted yet)"},
+      {guessedStatusOf(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s,
+                       {1h + 58min, 2h + 8min}),
+       "status diary images 35/812, 7000 requests, 1h02m elapsed, about 1h55m-2h10m left "
+       "(albums guessed from the earlier export)"},
+      {statusOf(RunPhase::DiaryImages, 812, 812, 7'777, 3h, TimeLeft{1s, {}}),
+       "status diary images 812/812, 7777 requests, 3h00m elapsed, estimating time left (albums "
+       "not counted yet)"},
       {statusOf(RunPhase::AlbumListing, 1, 0, 7'001, 10h),
        "status album listing 1 page, 7001 requests, 10h00m elapsed, estimating time left"},
       {statusOf(RunPhase::AlbumListing, 2, 0, 7'002, 60s),
        "status album listing 2 pages, 7002 requests, 1m00s elapsed, estimating time left"},
-      {statusOf(RunPhase::Albums, 4, 8, 20, 10s, 42s),
-       "status albums 4/8, 20 requests, 10s elapsed, about 45s left"},
-      {statusOf(RunPhase::AlbumImages, 240, 240, 300, 100s, 0ms),
+      {statusOf(RunPhase::Albums, 4, 8, 20, 10s, TimeLeft{42s, 52s}),
+       "status albums 4/8, 20 requests, 10s elapsed, about 40-55s left"},
+      {statusOf(RunPhase::AlbumImages, 240, 240, 300, 100s, TimeLeft{0ms, 0ms}),
        "status album images 240/240, 300 requests, 1m40s elapsed, 0s left"},
   };
   for (const Case& c : cases) EXPECT_EQ(statusLine(c.status), c.expected);
@@ -45,26 +50,31 @@ TEST(StatusLine, ReusedItemsOfAResumedRun) {
             "time left");
 }
 
-TEST(StatusLine, TimeLeftIsRoundedAsAPersonWouldSayIt) {
+// Rounded outward, so that what is shown still holds the range: 5 s steps up to 55 s, 10 s up
+// to three minutes, minutes up to an hour, 5 minutes beyond.
+TEST(StatusLine, TimeLeftIsARangeRoundedOutward) {
   struct Case {
-    std::chrono::milliseconds timeLeft;
+    TimeLeft timeLeft;
     const char* expected;
   } cases[] = {
-      {1ms, "about 5s left"},
-      {55s, "about 55s left"},
-      {55'001ms, "about 1m left"},
-      {89'999ms, "about 1m left"},
-      {90s, "about 2m left"},
-      {59min + 29s, "about 59m left"},
-      {59min + 30s, "about 1h left"},
-      {3h, "about 3h left"},
-      {3h + 2min, "about 3h left"},
-      {3h + 3min, "about 3h05m left"},
-      {26h + 57min, "about 26h55m left"},
+      {{1s, 4s}, "at most 5s left"},
+      {{50s, 55s}, "about 50-55s left"},
+      {{55s, 56s}, "about 50s-1m left"},
+      {{85s, 100s}, "about 1m20s-1m40s left"},
+      {{92s, 92s}, "about 1m30s-1m40s left"},
+      {{40s, 4min}, "at most 4m left"},
+      {{20min + 30s, 29min + 10s}, "about 20-30m left"},
+      {{59min + 10s, 61min}, "about 55m-1h05m left"},
+      {{3h, 3h}, "about 3h left"},
+      {{26h + 57min, 27h + 1min}, "about 26h55m-27h05m left"},
+      {{30s, {}}, "at least 30s left"},
+      {{2min + 7s, {}}, "at least 2m left"},
+      {{2s, {}}, "estimating time left"},
+      {{0ms, 0ms}, "0s left"},
   };
   for (const Case& c : cases) {
     const std::string line = statusLine(statusOf(RunPhase::AlbumImages, 1, 9, 2, 1s, c.timeLeft));
-    EXPECT_EQ(line.substr(line.rfind(", ") + 2), c.expected) << c.timeLeft.count();
+    EXPECT_EQ(line.substr(line.rfind(", ") + 2), c.expected) << c.expected;
   }
 }
 

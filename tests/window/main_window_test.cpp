@@ -485,7 +485,8 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   std::string all;
   for (const QString& text : seen) all += text.toStdString() + "\n";
   const QRegularExpression entries("^日記 (\\d+) / 12 件 · (.*) · 経過 \\d+ 秒 · 通信 (\\d+) 回$");
-  const QRegularExpression timeLeft("^残り 約 \\d+ 秒（アルバムはまだ数えていません）$");
+  // The albums are not counted yet: at least what the diary takes, or too little to tell.
+  const QRegularExpression timeLeft("^(残り .+以上|見積もり中)（アルバムはまだ数えていません）$");
   int entryTexts = 0;
   int withTimeLeft = 0;
   for (const QString& text : seen) {

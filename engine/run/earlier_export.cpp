@@ -1,0 +1,45 @@
+#include "run/earlier_export.h"
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/export_counts.h"
+
+namespace mirebay {
+
+namespace {
+
+constexpr std::size_t kDocumentsRead = 3;
+
+bool isExportDocumentName(const std::string& name) {
+  return name.starts_with("tavsns_") && name.ends_with(".txt");
+}
+
+}  // namespace
+
+std::optional<ExportCounts> findEarlierExport(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = item.path().filename().string();
+    if (isExportDocumentName(name) && item.is_regular_file(error)) names.push_back(name);
+  }
+  // Stamps sort as the times they tell.
+  std::sort(names.begin(), names.end(), std::greater<>());
+  if (names.size() > kDocumentsRead) names.resize(kDocumentsRead);
+  for (const std::string& name : names) {
+    const std::filesystem::path document = folder / name;
+    if (std::filesystem::exists(std::filesystem::path(document).replace_extension(".journal"),
+                                error))
+      continue;
+    std::ifstream in(document, std::ios::binary);
+    if (!in) continue;
+    if (std::optional<ExportCounts> counts = countExport(in)) return counts;
+  }
+  return std::nullopt;
+}
+
+}  // namespace mirebay
