@@ -185,7 +185,7 @@ void MainWindow::greet() {
                     QMessageBox::NoButton, this);
     box.setInformativeText(m_outputProblem);
     QPushButton* settings = box.addButton("設定…", QMessageBox::AcceptRole);
-    box.addButton("閉じる", QMessageBox::RejectRole);
+    box.setEscapeButton(box.addButton("閉じる", QMessageBox::RejectRole));
     box.setDefaultButton(settings);
     box.exec();
     if (m_closing) return;
@@ -326,9 +326,11 @@ bool MainWindow::askAboutUnfinished() {
   box.exec();
   m_asking = false;
   if (m_closing) return false;
-  m_unfinished.clear();  // asked once
-  if (box.clickedButton() == resume) m_resumeFrom = document;
-  if (box.clickedButton() == resume || box.clickedButton() == fresh) return true;
+  if (box.clickedButton() == resume || box.clickedButton() == fresh) {
+    m_unfinished.clear();  // answered: not asked again
+    if (box.clickedButton() == resume) m_resumeFrom = document;
+    return true;
+  }
   m_armed = false;
   m_runButton->setText("エクスポート開始");
   m_runButton->setEnabled(true);
@@ -441,6 +443,8 @@ void MainWindow::reportCompleted(const RunOutcome& outcome) {
                   QMessageBox::Ok, this);
   fill(box, completionReport(outcome));
   addOpenButtons(box, outcome);
+  // Without an escape button the box would refuse the window manager's close.
+  box.setEscapeButton(QMessageBox::Ok);
   box.exec();
   if (m_closing) return;
   backToReady();

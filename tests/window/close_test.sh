@@ -3,6 +3,8 @@
 # moments of its life against the demo site, and checks each time that it ended by itself
 # without a crash, leaving only well-formed documents and no partial file.
 # Usage: close_test.sh EXPORTER DEMO_SITE WM_CLOSE ROUNDS [SEED]   (under a display)
+# RUN_TENTHS: the span after the document's creation in which the during-run closes fall, in
+# tenths of a second (default 60: the demo's export takes longer at its real pacing).
 set -uo pipefail
 
 exporter=$1 demo=$2 wm_close=$3 rounds=$4
@@ -43,7 +45,8 @@ for round in $(seq "$rounds"); do
   out="$work/out$round"
   config="$work/config$round"
   mkdir -p "$out" "$config"
-  portal="http://127.0.0.1:$port/portal/login"  # signs in at once
+  # The demo's sign-in form sent by the address itself: signed in as soon as the window opens.
+  portal="http://127.0.0.1:$port/portal/login?login_id=hanako&password=demo1234"
   [ "$moment" = before-sign-in ] && portal="http://127.0.0.1:$port/portal/"
   XDG_CONFIG_HOME=$config MIREBAY_SNS_BASE_URL="http://127.0.0.1:$port/sns/" \
     MIREBAY_PORTAL_URL=$portal MIREBAY_OUTPUT_DIR=$out \
@@ -56,7 +59,7 @@ for round in $(seq "$rounds"); do
     during-sign-in) delay=$((RANDOM % 10)); sleep "$(seconds $delay)"; when="$(seconds $delay) s after the window showed" ;;
     during-run)
       wait_until 'ls "$out"/tavsns_*.txt > /dev/null 2>&1' 600
-      delay=$((RANDOM % 250)); sleep "$(seconds $delay)"
+      delay=$((RANDOM % ${RUN_TENTHS:-60})); sleep "$(seconds $delay)"
       when="$(seconds $delay) s after the document was created" ;;
     archive-build)
       wait_until 'ls -d "$out"/*_archive > /dev/null 2>&1' 1200
@@ -65,16 +68,19 @@ for round in $(seq "$rounds"); do
       wait_until '"$wm_close" "$title" list | grep -q box' 1200
       when="while the result box was open" ;;
   esac
-  phase="document not yet created"
-  ls "$out"/tavsns_*.journal > /dev/null 2>&1 && phase="run going (journal present)"
-  ls -d "$out"/*_archive > /dev/null 2>&1 && phase="archive written or being written"
-  "$wm_close" "$title" main
-  # A result box is modal: the window manager's close of the window behind it may be refused.
-  if ! wait_until '! kill -0 $app 2>/dev/null' 100; then
-    "$wm_close" "$title" box
-    sleep 0.5
+  phase="no document yet"
+  ls "$out"/tavsns_*.txt > /dev/null 2>&1 && phase="run complete"
+  ls "$out"/tavsns_*.journal > /dev/null 2>&1 && phase="run going"
+  ls -d "$out"/*_archive > /dev/null 2>&1 && phase="archive being written or written"
+  "$wm_close" "$title" list | grep -q box && phase="result box open"
+  # A result box is modal: the close of the window behind it is refused while it is open, so a
+  # person closes the box, then the window.
+  for _ in 1 2 3 4 5; do
     "$wm_close" "$title" main
-  fi
+    wait_until '! kill -0 $app 2>/dev/null' 50 && break
+    "$wm_close" "$title" box && when+=", the box closed first"
+    wait_until '! kill -0 $app 2>/dev/null' 20 && break
+  done
   if wait_until '! kill -0 $app 2>/dev/null' 600; then
     wait "$app"
     status=$?

@@ -85,8 +85,8 @@ int main(int argc, char* argv[]) {
   }
 
   // A run, stopped with 中止 half-way; the box offers to go on.
-  MainWindow window(settings, test::engineRun(site.baseUrl(), output.path(),
-                                              std::chrono::milliseconds(150)));
+  MainWindow window(settings,
+                    test::engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(150)));
   ownProfile(window);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
@@ -110,20 +110,19 @@ int main(int argc, char* argv[]) {
   window.close();
 
   // The program opened again: the unfinished export is named and offered after sign-in.
-  MainWindow again(settings, test::engineRun(site.baseUrl(), output.path(),
-                                             std::chrono::milliseconds(1)));
+  MainWindow again(settings,
+                   test::engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(1)));
   ownProfile(again);
   again.show();
   QTest::qWait(1500);
   again.grab().save(out + "/window_unfinished.png");
-  grabNextDialog(out + "/box_resume_offer.png", [](QWidget* dialog) {
-    auto* box = qobject_cast<QMessageBox*>(dialog);
-    box->defaultButton()->click();
+  grabNextDialog(out + "/box_resume_offer.png", [=](QWidget* dialog) {
+    grabNextDialog(out + "/box_complete.png", accept);
+    qobject_cast<QMessageBox*>(dialog)->defaultButton()->click();
   });
   signIn(again);
-  grabNextDialog(out + "/box_complete.png", accept);
-  const bool resumed = QTest::qWaitFor(
-      [&] { return QFile::exists(out + "/box_complete.png"); }, 120000);
+  const bool resumed =
+      QTest::qWaitFor([&] { return QFile::exists(out + "/box_complete.png"); }, 120000);
   QTest::qWait(500);
   again.grab().save(out + "/window_after_export.png");
 
