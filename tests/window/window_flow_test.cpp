@@ -68,8 +68,9 @@ TEST_F(WindowTest, StopButtonStopsTheRunAndOffersToResume) {
     ++documents;
     EXPECT_TRUE(nlohmann::json::accept(readFileBytes(entry.path()))) << name;
   }
-  EXPECT_EQ(documents, 2);  // the stopped one and the complete one
-  EXPECT_EQ(journals, 1);   // the stopped run's, kept; the complete run's, removed
+  // The complete export replaced the stopped one it went on from.
+  EXPECT_EQ(documents, 1);
+  EXPECT_EQ(journals, 0);
 }
 
 // After an export has ended, browsing to a signed-in page starts nothing; the run button or
