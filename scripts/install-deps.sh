@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libpcre2-dev libcurl4-openssl-dev zlib1g-dev
-  qt6-base-dev qt6-webengine-dev libgl-dev
+  qt6-base-dev qt6-webengine-dev libgl-dev libxcb1-dev
   fonts-noto-cjk
   nlohmann-json3-dev
   libgtest-dev libcpp-httplib-dev xvfb xauth

@@ -6,8 +6,9 @@
 #include <exception>
 #include <string>
 
-#include "stored_settings_file.h"
+#include "japanese_texts.h"
 #include "main_window.h"
+#include "stored_settings_file.h"
 #include "text/message_text.h"
 #include "version.h"
 
@@ -16,12 +17,13 @@ namespace {
 const char* const kUsage =
     "Usage: mirebay-exporter [--help | --version]\n"
     "\n"
-    "Opens the Mirebay Exporter window. Sign in to the SNS in its browser; the export of your\n"
-    "diary and albums starts on the first signed-in page of the SNS and is saved as a JSON\n"
-    "document, an image folder and an offline archive.\n"
+    "Opens the Mirebay Exporter window. Set your SNS in its settings dialog, then sign in in its\n"
+    "browser; the export of your diary and albums starts on the first signed-in page of the SNS\n"
+    "and is saved as a JSON document, an image folder and an offline archive.\n"
     "\n"
-    "Settings (environment): MIREBAY_SNS_BASE_URL, MIREBAY_PORTAL_URL, MIREBAY_OUTPUT_DIR\n"
-    "(empty means unset), MIREBAY_USER_AGENT. See mirebay-exporter(1).\n";
+    "The settings dialog stores its values in ~/.config/mirebay-exporter/. The environment\n"
+    "overrides them: MIREBAY_SNS_BASE_URL, MIREBAY_PORTAL_URL, MIREBAY_OUTPUT_DIR (empty means\n"
+    "unset), MIREBAY_AUTO_RESUME, MIREBAY_USER_AGENT. See mirebay-exporter(1).\n";
 
 }  // namespace
 
@@ -51,6 +53,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s\n\n%s", mirebay::forTerminal(line).c_str(), kUsage);
     return 2;
   }
+  mirebay::JapaneseTexts japanese;
+  QApplication::installTranslator(&japanese);
   mirebay::Settings settings;
   try {
     settings = mirebay::loadProgramSettings();

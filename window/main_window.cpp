@@ -2,98 +2,96 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <algorithm>
 #include <exception>
-#include <optional>
 
 #include "io/output_folder.h"
+#include "io/unfinished_exports.h"
 #include "model/export_error.h"
 #include "model/session_cookies.h"
+#include "run/retry_policy.h"
 #include "session_cookie_jar.h"
+#include "settings_dialog.h"
 #include "sns_page.h"
 #include "status_text.h"
+#include "stored_settings_file.h"
 
 namespace mirebay {
 
 namespace {
 
-// The designed client area; the anchors keep the controls' distances to its edges.
-constexpr int kDesignWidth = 940;
-constexpr int kDesignHeight = 534;
+// The window's size when it opens.
+constexpr int kDefaultWidth = 940;
+constexpr int kDefaultHeight = 534;
 
 const char* const kCaption = "Mirebay Exporter";
 
-std::filesystem::path outputFolderOf(const Settings& settings) {
-  std::optional<std::filesystem::path> given;
-  if (!settings.outputDir.empty()) given = settings.outputDir;
-  return chooseOutputFolder(given);
+QString shown(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
+
+// "2024-01-01 12:00" from tavsns_20240101_120000.txt; the file name when it holds no stamp.
+QString startedAt(const std::filesystem::path& document) {
+  const QString name = QString::fromStdString(document.stem().string());
+  const QString stamp = name.mid(QString("tavsns_").size());
+  if (stamp.size() < 15) return QString::fromStdString(document.filename().string());
+  return QString("%1-%2-%3 %4:%5")
+      .arg(stamp.mid(0, 4), stamp.mid(4, 2), stamp.mid(6, 2), stamp.mid(9, 2), stamp.mid(11, 2));
+}
+
+RetryWaits policyWaits() {
+  return [](int attempt) -> std::optional<std::chrono::milliseconds> {
+    if (auto wait = retryWait(attempt)) return *wait;
+    return std::nullopt;
+  };
 }
 
 }  // namespace
 
 MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
     : QWidget(parent),
-      m_settings(std::move(settings)),
+      m_retryWaits(policyWaits()),
       m_cookies(new SessionCookieJar(this)),
       m_controller(std::move(run)) {
   setWindowTitle(kCaption);
-  // A CJK face so that Japanese renders; the layout is in plain pixels.
+  // A CJK face so that Japanese renders.
   QFont font("Noto Sans CJK JP");
   font.setPixelSize(12);
   setFont(font);
-  resize(kDesignWidth, kDesignHeight);
+  buildControls();
+  resize(kDefaultWidth, kDefaultHeight);
 
-  urlEdit = new QLineEdit(this);
-  connectButton = new QPushButton("接続", this);
-  browser = new QWebEngineView(this);
-  hintLabel = new QLabel(this);
-  hintLabel->setTextFormat(Qt::PlainText);
-  hintLabel->setStyleSheet("color: #444;");
-  progressBar = new QProgressBar(this);
-  progressBar->setRange(0, 100);
-  progressBar->setValue(0);
-  progressBar->setTextVisible(false);
-  // Over the bar, not beside its chunk, where a long status would be cut off as the bar fills.
-  progressBar->setAlignment(Qt::AlignCenter);
-
-  placeControls();
-  setTabOrder(urlEdit, connectButton);
-  setTabOrder(connectButton, browser);
-  setTabOrder(browser, progressBar);
-
-  connect(connectButton, &QPushButton::clicked, this, &MainWindow::connectClicked);
-  connect(urlEdit, &QLineEdit::returnPressed, this, &MainWindow::connectClicked);
-  connect(browser, &QWebEngineView::loadStarted, this, [this] { m_loadedUrl.clear(); });
-  connect(browser, &QWebEngineView::loadFinished, this, &MainWindow::loadFinished);
-  connect(browser->page(), &QWebEnginePage::newWindowRequested, this, &MainWindow::openNewWindow);
+  connect(m_connectButton, &QPushButton::clicked, this, &MainWindow::openAddress);
+  connect(m_urlEdit, &QLineEdit::returnPressed, this, &MainWindow::openAddress);
+  connect(m_settingsButton, &QPushButton::clicked, this, &MainWindow::editSettings);
+  connect(m_hintSettings, &QLabel::linkActivated, this, &MainWindow::editSettings);
+  connect(m_runButton, &QPushButton::clicked, this, &MainWindow::runButtonClicked);
+  connect(m_browser, &QWebEngineView::loadStarted, this, [this] { m_loadedUrl.clear(); });
+  connect(m_browser, &QWebEngineView::loadFinished, this, &MainWindow::handleLoadFinished);
+  connect(m_browser->page(), &QWebEnginePage::newWindowRequested, this, &MainWindow::openNewWindow);
   connect(m_cookies, &SessionCookieJar::cookiesChanged, this, &MainWindow::considerStarting);
-  m_cookies->watch(browser->page()->profile()->cookieStore());
+  m_cookies->watch(m_browser->page()->profile()->cookieStore());
 
-  connect(&m_controller, &RunController::progressChanged, this, &MainWindow::runProgress);
-  connect(&m_controller, &RunController::statusChanged, this, &MainWindow::runStatus);
-  connect(&m_controller, &RunController::completed, this, &MainWindow::runComplete);
-  connect(&m_controller, &RunController::failed, this, &MainWindow::runFailed);
-  connect(&m_controller, &RunController::runEnded, this, &MainWindow::runEnded);
+  connect(&m_controller, &RunController::progressChanged, this, &MainWindow::showRunProgress);
+  connect(&m_controller, &RunController::statusChanged, this, &MainWindow::showRunStatus);
+  connect(&m_controller, &RunController::completed, this, &MainWindow::reportCompleted);
+  connect(&m_controller, &RunController::failed, this, &MainWindow::reportFailed);
+  m_retryTimer.setInterval(200);
+  connect(&m_retryTimer, &QTimer::timeout, this, &MainWindow::updateRetryCountdown);
 
-  urlEdit->setText(QString::fromStdString(m_settings.portalUrl));
-  try {
-    m_outputFolder = outputFolderOf(m_settings);
-  } catch (const std::exception& error) {
-    // Shown now; the run refuses the folder again with the same words.
-    m_outputFolder = m_settings.outputDir;
-    showHandlerError(error);
-  }
-  setHint(readyHint());
+  applySettings(std::move(settings));
+  QTimer::singleShot(0, this, &MainWindow::greet);
 }
 
 // The run is stopped and its thread joined before any control goes.
@@ -101,47 +99,156 @@ MainWindow::~MainWindow() {
   m_controller.stopAndWait();
 }
 
-void MainWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeControls();
+void MainWindow::buildControls() {
+  m_urlEdit = new QLineEdit(this);
+  m_urlEdit->setObjectName("url");
+  m_connectButton = new QPushButton("接続", this);
+  m_connectButton->setObjectName("connect");
+  m_settingsButton = new QPushButton("設定…", this);
+  m_settingsButton->setObjectName("settings");
+  m_browser = new QWebEngineView(this);
+  m_browser->setObjectName("browser");
+  m_hintLabel = new QLabel(this);
+  m_hintLabel->setObjectName("hint");
+  m_hintLabel->setTextFormat(Qt::PlainText);
+  m_hintLabel->setStyleSheet("color: #444;");
+  m_hintLabel->setMinimumWidth(1);  // a long hint is cut off, not widening the window
+  m_hintSettings = new QLabel("<a href=\"settings\">設定を開く</a>", this);
+  m_hintSettings->setObjectName("hintSettings");
+  m_hintSettings->hide();
+  m_progressBar = new QProgressBar(this);
+  m_progressBar->setObjectName("progress");
+  m_progressBar->setRange(0, 100);
+  m_progressBar->setValue(0);
+  m_progressBar->setTextVisible(false);
+  m_progressBar->setFixedHeight(17);
+  // Over the bar, not beside its chunk, where a long status would be cut off as the bar fills.
+  m_progressBar->setAlignment(Qt::AlignCenter);
+  m_runButton = new QPushButton(this);
+  m_runButton->setObjectName("runButton");
+  m_runButton->hide();
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(m_urlEdit, 1);
+  top->addWidget(m_connectButton);
+  top->addWidget(m_settingsButton);
+  auto* hint = new QHBoxLayout;
+  hint->addWidget(m_hintLabel, 1);
+  hint->addWidget(m_hintSettings);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(m_progressBar, 1);
+  bottom->addWidget(m_runButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(5);
+  layout->addLayout(top);
+  layout->addWidget(m_browser, 1);
+  layout->addLayout(hint);
+  layout->addLayout(bottom);
+  setTabOrder(m_urlEdit, m_connectButton);
+  setTabOrder(m_connectButton, m_settingsButton);
+  setTabOrder(m_settingsButton, m_browser);
+}
+
+void MainWindow::applySettings(Settings settings) {
+  m_settings = std::move(settings);
+  m_outputProblem.clear();
+  try {
+    std::optional<std::filesystem::path> given;
+    if (!m_settings.outputDir.empty()) given = m_settings.outputDir;
+    m_outputFolder = chooseOutputFolder(given);
+    checkOutputFolder(m_outputFolder);
+  } catch (const std::exception& error) {
+    if (m_outputFolder.empty()) m_outputFolder = m_settings.outputDir;
+    m_outputProblem = QString(
+                          "保存先のフォルダ（%1）に保存できません。「設定…」で保存先を変えて"
+                          "ください。\n詳しい理由: %2")
+                          .arg(shown(m_outputFolder), QString::fromStdString(error.what()));
+  }
+  m_urlEdit->setText(QString::fromStdString(m_settings.portalUrl));
+  findUnfinished();
+  setHint(readyHint(), !hasSite() || !m_outputProblem.isEmpty());
+}
+
+void MainWindow::findUnfinished() {
+  const std::vector<std::filesystem::path> found = unfinishedExports(m_outputFolder);
+  m_unfinished = found.empty() ? std::filesystem::path() : found.front();
+}
+
+void MainWindow::greet() {
+  if (m_closing) return;
+  if (!hasSite() || isPlaceholderSite(m_settings.snsBaseUrl)) {
+    editSettings();
+    if (m_closing || !hasSite()) return;
+  } else if (!m_outputProblem.isEmpty()) {
+    QMessageBox box(QMessageBox::Warning, kCaption, "保存先のフォルダに保存できません。",
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(m_outputProblem);
+    QPushButton* settings = box.addButton("設定…", QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton("閉じる", QMessageBox::RejectRole));
+    box.setDefaultButton(settings);
+    box.exec();
+    if (m_closing) return;
+    if (box.clickedButton() == settings) editSettings();
+  }
+  // The sign-in page right away: the person came to sign in.
+  if (hasSite() && m_browser->url().isEmpty())
+    m_browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
+}
+
+void MainWindow::editSettings() {
+  if (m_controller.isRunning() || m_retryTimer.isActive()) return;
+  QString defaultFolder;
+  try {
+    defaultFolder = shown(chooseOutputFolder(std::nullopt));
+  } catch (const std::exception&) {
+    // The field's own check tells what is wrong with a folder typed in.
+  }
+  SettingsDialog dialog(m_settings, defaultFolder, this);
+  if (dialog.exec() != QDialog::Accepted || m_closing) return;
+  const StoredSettings stored = dialog.stored();
+  try {
+    writeStoredSettings(stored);
+    const std::string oldPortal = m_settings.portalUrl;
+    applySettings(loadSettings(stored));
+    if (hasSite() && (m_settings.portalUrl != oldPortal || m_browser->url().isEmpty())) {
+      m_armed = true;
+      m_browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
+    }
+  } catch (const std::exception& error) {
+    showHandlerError(error);
+  }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  m_closing = true;
+  m_retryTimer.stop();
   m_controller.stopAndWait();
   event->accept();
 }
 
-// At the designed size: urlEdit (8, 11, 843, 20), connectButton (857, 8, 75, 25), browser (8, 39,
-// 924, 442), hintLabel (8, 484, 924, 20), progressBar (8, 509, 924, 17); each keeps its
-// distances to the edges it is anchored to.
-void MainWindow::placeControls() {
-  const int width = this->width();
-  const int height = this->height();
-  auto span = [](int length) { return std::max(length, 0); };
-  urlEdit->setGeometry(8, 11, span(width - 8 - (kDesignWidth - 851)), 20);
-  connectButton->setGeometry(width - (kDesignWidth - 857), 8, 75, 25);
-  browser->setGeometry(8, 39, span(width - 16), span(height - 39 - (kDesignHeight - 481)));
-  hintLabel->setGeometry(8, height - (kDesignHeight - 484), span(width - 16), 20);
-  progressBar->setGeometry(8, height - (kDesignHeight - 509), span(width - 16), 17);
-}
-
-void MainWindow::connectClicked() {
-  if (m_controller.isRunning()) return;
-  browser->load(QUrl::fromUserInput(urlEdit->text()));
+void MainWindow::openAddress() {
+  if (m_controller.isRunning() || m_retryTimer.isActive()) return;
+  m_armed = true;
+  m_runButton->hide();
+  m_browser->load(QUrl::fromUserInput(m_urlEdit->text()));
 }
 
 void MainWindow::openNewWindow(QWebEngineNewWindowRequest& request) {
   // The request is left unanswered, so no second window opens; the page replaces this one.
-  browser->load(request.requestedUrl());
+  m_browser->load(request.requestedUrl());
 }
 
-void MainWindow::loadFinished(bool ok) {
+void MainWindow::handleLoadFinished(bool ok) {
   if (m_controller.isRunning()) return;
   // A test or a later version may give the browser another page and profile.
-  m_cookies->watch(browser->page()->profile()->cookieStore());
-  m_loadedUrl = ok ? browser->url() : QUrl();
+  m_cookies->watch(m_browser->page()->profile()->cookieStore());
+  m_loadedUrl = ok ? m_browser->url() : QUrl();
   if (!ok) {
-    setHint("ページを開けませんでした。上のアドレスを確かめて、もう一度「接続」を押してください。");
+    setHint(
+        "ページを開けませんでした。上のアドレスとインターネットへの接続を確かめて、もう一度"
+        "「接続」を押してください。",
+        true);
     return;
   }
   considerStarting();
@@ -151,29 +258,85 @@ void MainWindow::considerStarting() {
   try {
     // One run at a time: a page that completes again (a reload, a redirect) while a run goes
     // belongs to that run.
-    if (m_controller.isRunning() || m_loadedUrl.isEmpty()) return;
+    if (m_closing || m_asking || m_controller.isRunning() || m_retryTimer.isActive() ||
+        m_loadedUrl.isEmpty())
+      return;
+    if (!hasSite()) {
+      setHint(readyHint(), true);
+      return;
+    }
     const QUrl url = m_loadedUrl;
     const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
-    const QString base = QString::fromStdString(m_settings.snsBaseUrl);
-    if (isSnsPage(address, m_settings.snsBaseUrl)) {
+    const std::string& base = m_settings.snsBaseUrl;
+    const bool portal =
+        url.scheme() == "about" ||
+        isSnsPage(address, m_settings.portalUrl.substr(0, m_settings.portalUrl.rfind('/') + 1));
+    if (isSnsPage(address, base)) {
       std::vector<std::string> cookies = filterSessionCookies(m_cookies->cookieStringFor(url));
-      if (cookies.size() == 3) {
-        startRun(std::move(cookies));
+      if (cookies.size() != 3) {
+        setHint(
+            "SNS のページですが、ログインが済んでいません（ログイン情報が足りません）。"
+            "ポータルからログインし直してください。");
         return;
       }
-      setHint(QString("SNS のページですが、ログインのクッキー（authchallenge, PHPSESSID, snsip）が"
-                      "%1 個しかありません。ポータルからログインし直してください。")
-                  .arg(cookies.size()));
-    } else if (isOnSnsHost(address, m_settings.snsBaseUrl)) {
+      if (!m_armed) {
+        setHint(
+            "エクスポートは終わっています。もう一度エクスポートするときは、下の"
+            "「もう一度エクスポート」を押してください。");
+        return;
+      }
+      if (!m_outputProblem.isEmpty()) {
+        setHint(m_outputProblem.section('\n', 0, 0), true);
+        return;
+      }
+      if (m_resumeFrom.empty() && !m_unfinished.empty() && !askAboutUnfinished()) return;
+      startRun(std::move(cookies));
+    } else if (portal) {
+      setHint(readyHint());
+    } else if (isOnSnsHost(address, base)) {
       setHint(QString("このページは SNS（%1）の外です。ログインして SNS のページを開くと、"
                       "エクスポートが始まります。")
-                  .arg(base));
-    } else {
+                  .arg(QString::fromStdString(base)));
+    } else if (isOnSnsHost(address, m_settings.portalUrl)) {
       setHint(readyHint());
+    } else {
+      setHint(QString("このページは設定したサイト（%1）のものではありません。別のサイトを"
+                      "エクスポートするときは、設定で SNS のアドレスを変えてください。")
+                  .arg(siteName()),
+              true);
     }
   } catch (const std::exception& error) {
     showHandlerError(error);
   }
+}
+
+bool MainWindow::askAboutUnfinished() {
+  const std::filesystem::path document = m_unfinished;
+  QMessageBox box(QMessageBox::Question, kCaption, "途中で終わったエクスポートがあります。",
+                  QMessageBox::NoButton, this);
+  box.setInformativeText(QString("%1 に始めたエクスポートの続きから再開できます。保存済みの日記や"
+                                 "画像は、もう一度読み込みません。\n%2")
+                             .arg(startedAt(document), shown(document)));
+  QPushButton* resume = box.addButton("続きから再開", QMessageBox::AcceptRole);
+  QPushButton* fresh = box.addButton("最初からエクスポート", QMessageBox::AcceptRole);
+  QPushButton* later = box.addButton("あとで", QMessageBox::RejectRole);
+  box.setDefaultButton(resume);
+  box.setEscapeButton(later);
+  m_asking = true;
+  box.exec();
+  m_asking = false;
+  if (m_closing) return false;
+  if (box.clickedButton() == resume || box.clickedButton() == fresh) {
+    m_unfinished.clear();  // answered: not asked again
+    if (box.clickedButton() == resume) m_resumeFrom = document;
+    return true;
+  }
+  m_armed = false;
+  m_runButton->setText("エクスポート開始");
+  m_runButton->setEnabled(true);
+  m_runButton->show();
+  setHint("エクスポートを始めるときは、下の「エクスポート開始」を押してください。");
+  return false;
 }
 
 void MainWindow::startRun(std::vector<std::string> cookies) {
@@ -181,39 +344,72 @@ void MainWindow::startRun(std::vector<std::string> cookies) {
   // as it was; the run reaches the controls only after this handler has returned.
   RunRequest request;
   request.cookies = std::move(cookies);
-  request.userAgent = browser->page()->profile()->httpUserAgent().toStdString();
+  request.settings = m_settings;
+  request.outputFolder = m_outputFolder;
+  request.userAgent = m_browser->page()->profile()->httpUserAgent().toStdString();
   request.resumeFrom = m_resumeFrom;
   m_controller.start(request);
   m_lastCookies = std::move(request.cookies);
+  m_runResumesFrom = m_resumeFrom;
   m_resumeFrom.clear();
-  browser->setEnabled(false);
-  urlEdit->setEnabled(false);
-  connectButton->setEnabled(false);
-  progressBar->setRange(0, 0);
-  setHint(
-      QString("エクスポート中です。終わるまでこのウィンドウを開いたままにしてください。保存先: %1")
-          .arg(QString::fromStdString(m_outputFolder.string())));
+  m_stopAsked = false;
+  setBusy(true);
+  m_progressBar->setRange(0, 0);
+  m_progressBar->setTextVisible(false);
+  m_progressBar->resetFormat();
+  m_runButton->setText("中止");
+  m_runButton->setEnabled(true);
+  setHint(QString("エクスポート中です。終わるまでこのウィンドウを開いたままにしてください。"
+                  "保存先: %1")
+              .arg(shown(m_outputFolder)));
 }
 
-void MainWindow::runProgress(int position, int maximum) {
-  if (position != 0) {
-    progressBar->setValue(position);
+void MainWindow::runButtonClicked() {
+  if (m_controller.isRunning()) {
+    m_stopAsked = true;
+    m_controller.stop();
+    m_runButton->setEnabled(false);
+    m_runButton->setText("中止しています…");
     return;
   }
-  progressBar->setMaximum(maximum);
-  progressBar->setValue(0);
+  if (m_retryTimer.isActive()) {
+    m_retryTimer.stop();
+    const RunFailure failure = *m_retryFailure;
+    m_retryFailure.reset();
+    m_retries = 0;
+    showFailureBox(failure, m_retryDocument);
+    return;
+  }
+  // Start again: at once on a signed-in page of the SNS, else after signing in.
+  m_armed = true;
+  m_retries = 0;
+  m_runButton->hide();
+  considerStarting();
+  if (!m_controller.isRunning() && m_armed && !m_asking) {
+    m_browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
+    setHint(readyHint());
+  }
+}
+
+void MainWindow::showRunProgress(int position, int maximum) {
+  if (position != 0) {
+    m_progressBar->setValue(position);
+    return;
+  }
+  m_progressBar->setMaximum(maximum);
+  m_progressBar->setValue(0);
 }
 
 // Inside the bar, so that the layout stays as it is. A marquee shows no text: the status appears
 // with the first report.
-void MainWindow::runStatus(const RunStatus& status) {
-  progressBar->setFormat(statusText(status).replace('%', "%%"));
-  progressBar->setTextVisible(true);
+void MainWindow::showRunStatus(const RunStatus& status) {
+  m_progressBar->setFormat(statusText(status).replace('%', "%%"));
+  m_progressBar->setTextVisible(true);
 }
 
 namespace {
 
-// An action button that opens url and leaves the box open.
+// An action button that opens path and leaves the box open.
 void addOpenButton(QMessageBox& box, const QString& label, const std::filesystem::path& path) {
   QPushButton* button = box.addButton(label, QMessageBox::ActionRole);
   button->disconnect();
@@ -222,47 +418,133 @@ void addOpenButton(QMessageBox& box, const QString& label, const std::filesystem
   });
 }
 
+void fill(QMessageBox& box, const RunReport& report) {
+  box.setInformativeText(report.informative);
+  if (!report.detail.isEmpty()) box.setDetailedText(report.detail);
+}
+
 }  // namespace
 
 void MainWindow::addOpenButtons(QMessageBox& box, const RunOutcome& outcome) {
-  const ExportSummary& summary = outcome.summary;
-  if (!outcome.archiveIndex.empty())
+  if (isOnDisk(outcome.archiveIndex))
     addOpenButton(box, "保存版をブラウザで開く", outcome.archiveIndex);
-  addOpenButton(box, "フォルダを開く",
-                summary.document.empty() ? m_outputFolder : summary.document.parent_path());
+  const std::filesystem::path& document = outcome.summary.document;
+  const std::filesystem::path folder = isOnDisk(document) ? document.parent_path() : m_outputFolder;
+  if (isOnDisk(folder)) addOpenButton(box, "フォルダを開く", folder);
 }
 
-void MainWindow::runComplete(const RunOutcome& outcome) {
-  QMessageBox box(QMessageBox::Information, kCaption, completionText(outcome), QMessageBox::Ok,
-                  this);
+void MainWindow::reportCompleted(const RunOutcome& outcome) {
+  m_retries = 0;
+  m_runResumesFrom.clear();
+  // The exports this one went on from are done with: nothing more to offer.
+  m_unfinished.clear();
+  if (m_closing) return;
+  QMessageBox box(QMessageBox::Information, kCaption, completionReport(outcome).text,
+                  QMessageBox::Ok, this);
+  fill(box, completionReport(outcome));
   addOpenButtons(box, outcome);
+  // Without an escape button the box would refuse the window manager's close.
+  box.setEscapeButton(QMessageBox::Ok);
   box.exec();
+  if (m_closing) return;
   backToReady();
+  m_armed = false;
+  m_runButton->setText("もう一度エクスポート");
+  m_runButton->setEnabled(true);
+  m_runButton->show();
 }
 
-void MainWindow::runFailed(const RunFailure& failure) {
-  QMessageBox box(QMessageBox::Critical, kCaption, failureText(failure), QMessageBox::Ok, this);
-  const std::filesystem::path& document = failure.kept.summary.document;
+void MainWindow::reportFailed(const RunFailure& failure) {
+  if (m_closing) return;
+  // A resumed run that failed before writing its own document leaves the earlier one.
+  std::filesystem::path resumable = failure.kept.summary.document;
+  if (resumable.empty()) resumable = m_runResumesFrom;
+  if (!isOnDisk(resumable)) resumable.clear();
+  if (!m_stopAsked && m_settings.autoResume && isPassingFailure(failure.kind) &&
+      !resumable.empty()) {
+    if (const auto wait = m_retryWaits(m_retries + 1)) {
+      ++m_retries;
+      m_retryFailure = failure;
+      startRetryCountdown(resumable, *wait);
+      return;
+    }
+  }
+  m_retries = 0;
+  showFailureBox(failure, resumable);
+}
+
+void MainWindow::startRetryCountdown(const std::filesystem::path& document,
+                                     std::chrono::milliseconds wait) {
+  m_retryDocument = document;
+  m_retryAt = std::chrono::steady_clock::now() + wait;
+  if (m_progressBar->maximum() == 0) m_progressBar->setRange(0, 100);
+  m_runButton->setText("中止");
+  m_runButton->setEnabled(true);
+  m_retryTimer.start();
+  updateRetryCountdown();
+}
+
+void MainWindow::updateRetryCountdown() {
+  using namespace std::chrono;
+  const auto left = duration_cast<milliseconds>(m_retryAt - steady_clock::now());
+  if (left <= milliseconds(0)) {
+    m_retryTimer.stop();
+    m_retryFailure.reset();
+    m_resumeFrom = m_retryDocument;
+    try {
+      startRun(m_lastCookies);
+    } catch (const std::exception& error) {
+      backToReady();
+      showHandlerError(error);
+    }
+    return;
+  }
+  const auto seconds = duration_cast<std::chrono::seconds>(left + milliseconds(999)).count();
+  const QString wait = seconds >= 60 ? QString("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60)
+                                     : QString("%1 秒").arg(seconds);
+  const QString text =
+      QString("サイトとの通信が途切れました。%1 後に続きから自動で再開します（%2 回目）。")
+          .arg(wait)
+          .arg(m_retries);
+  m_progressBar->setFormat(QString(text).replace('%', "%%"));
+  m_progressBar->setTextVisible(true);
+  setHint(text + "やめるときは「中止」を押してください。");
+}
+
+void MainWindow::showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable) {
+  const RunReport report = failureReport(failure);
+  const bool stopped = failure.kind == FailureKind::Stopped;
+  QMessageBox box(stopped ? QMessageBox::Information : QMessageBox::Critical, kCaption, report.text,
+                  QMessageBox::NoButton, this);
+  fill(box, report);
   QPushButton* resume = nullptr;
-  if (!document.empty()) resume = box.addButton("続きから再開", QMessageBox::AcceptRole);
+  if (!resumable.empty()) resume = box.addButton("続きから再開", QMessageBox::AcceptRole);
+  QPushButton* close = box.addButton("閉じる", QMessageBox::RejectRole);
   addOpenButtons(box, failure.kept);
+  box.setDefaultButton(resume ? resume : close);
+  box.setEscapeButton(close);
   box.exec();
+  if (m_closing) return;
   backToReady();
-  if (!resume || box.clickedButton() != resume) return;
+  if (resume && box.clickedButton() == resume) {
+    resumeAfterFailure(resumable, failure.kind);
+    return;
+  }
+  m_armed = false;
+  m_runButton->setText("もう一度エクスポート");
+  m_runButton->setEnabled(true);
+  m_runButton->show();
+}
+
+void MainWindow::resumeAfterFailure(const std::filesystem::path& document, FailureKind kind) {
   m_resumeFrom = document;
-  if (failure.kind == FailureKind::SignedOut) {
+  m_armed = true;
+  if (kind == FailureKind::SignedOut) {
     // A new session first: the resumed run starts on the next signed-in page of the SNS.
-    browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
+    m_browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
     setHint("もう一度ログインしてください。SNS のページが開くと、続きから再開します。");
     return;
   }
-  // The failed run's thread is still handing this report over: start once it has ended.
-  m_resumeWhenEnded = true;
-}
-
-void MainWindow::runEnded() {
-  if (!m_resumeWhenEnded) return;
-  m_resumeWhenEnded = false;
   try {
     startRun(m_lastCookies);
   } catch (const std::exception& error) {
@@ -271,28 +553,48 @@ void MainWindow::runEnded() {
 }
 
 void MainWindow::backToReady() {
-  browser->load(QUrl("about:blank"));
   // A run that failed before its first report leaves the marquee: back to the starting range.
-  if (progressBar->maximum() == 0) progressBar->setMaximum(100);
-  progressBar->setValue(0);
-  progressBar->setTextVisible(false);
-  progressBar->resetFormat();
-  browser->setEnabled(true);
-  urlEdit->setEnabled(true);
-  connectButton->setEnabled(true);
+  if (m_progressBar->maximum() == 0) m_progressBar->setMaximum(100);
+  m_progressBar->setValue(0);
+  m_progressBar->setTextVisible(false);
+  m_progressBar->resetFormat();
+  setBusy(false);
   setHint(readyHint());
 }
 
-void MainWindow::setHint(const QString& text) {
-  hintLabel->setText(text);
-  hintLabel->setToolTip(text);
+void MainWindow::setBusy(bool busy) {
+  m_browser->setEnabled(!busy);
+  m_urlEdit->setEnabled(!busy);
+  m_connectButton->setEnabled(!busy);
+  m_settingsButton->setEnabled(!busy);
+  m_runButton->setVisible(busy);
+}
+
+void MainWindow::setHint(const QString& text, bool offerSettings) {
+  m_hintLabel->setText(text);
+  m_hintLabel->setToolTip(text);
+  m_hintSettings->setVisible(offerSettings);
+}
+
+QString MainWindow::siteName() const {
+  return QString::fromStdString(urlHost(m_settings.snsBaseUrl));
 }
 
 QString MainWindow::readyHint() const {
-  return QString(
-             "ポータルでログインすると、SNS のページが開いたところでエクスポートが始まります。"
-             "保存先: %1")
-      .arg(QString::fromStdString(m_outputFolder.string()));
+  if (!hasSite())
+    return "エクスポートする SNS がまだ設定されていません。「設定…」で SNS のアドレスを入れて"
+           "ください。";
+  if (!m_outputProblem.isEmpty()) return m_outputProblem.section('\n', 0, 0);
+  QString hint = QString(
+                     "%1 にログインすると、SNS のページが開いたところでエクスポートが"
+                     "始まります。保存先: %2")
+                     .arg(siteName(), shown(m_outputFolder));
+  if (!m_unfinished.empty())
+    hint = QString(
+               "途中で終わったエクスポート（%1 に開始）があります。ログインすると、続きから"
+               "再開するか選べます。保存先: %2")
+               .arg(startedAt(m_unfinished), shown(m_outputFolder));
+  return hint;
 }
 
 void MainWindow::showHandlerError(const std::exception& error) {

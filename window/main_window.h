@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "io/settings.h"
 #include "run_controller.h"
@@ -22,8 +27,14 @@ namespace mirebay {
 
 class SessionCookieJar;
 
-// The main window. Whether a run is going shows in the controls: browser, URL box and Connect
-// are disabled from the start of a run until its end has been reported.
+// The wait before the given automatic resume (1 for the first); none when no more are made.
+using RetryWaits = std::function<std::optional<std::chrono::milliseconds>(int attempt)>;
+
+// The main window: the address of the portal, the browser to sign in with, a hint line, and
+// the bar with the button that stops a run or starts the next one. The first signed-in page of
+// the SNS starts an export; after it has ended, only a deliberate action starts another.
+// Widgets are found by their object names: url, connect, settings, browser, hint,
+// hintSettings, progress, runButton.
 class MainWindow final : public QWidget {
   Q_OBJECT
 
@@ -32,52 +43,91 @@ class MainWindow final : public QWidget {
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  QLineEdit* urlEdit;
-  QPushButton* connectButton;
-  QWebEngineView* browser;
-  QLabel* hintLabel;
-  QProgressBar* progressBar;
-
   // The folder the next run writes to, as shown.
   const std::filesystem::path& outputFolder() const { return m_outputFolder; }
+  const Settings& settings() const { return m_settings; }
+  QWebEngineView* browser() const { return m_browser; }
+  // Replaces the waits before automatic resumes (tests make them short).
+  void setRetryWaits(RetryWaits waits) { m_retryWaits = std::move(waits); }
 
  public slots:
-  void connectClicked();
-  void openNewWindow(QWebEngineNewWindowRequest& request);
-  void loadFinished(bool ok);
+  // Opens the settings dialog; what it stores is used from the next page on.
+  void editSettings();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   // A run still going is stopped and its document closed well-formed; no question is asked.
   void closeEvent(QCloseEvent* event) override;
 
+ private slots:
+  void openAddress();
+  void openNewWindow(QWebEngineNewWindowRequest& request);
+  void handleLoadFinished(bool ok);
+  void runButtonClicked();
+  void showRunProgress(int position, int maximum);
+  void showRunStatus(const RunStatus& status);
+  void reportCompleted(const RunOutcome& outcome);
+  void reportFailed(const RunFailure& failure);
+  void updateRetryCountdown();
+
  private:
-  void placeControls();
-  // Starts a run when the page shown is a page of the SNS and its three session cookies are
-  // known; otherwise says on screen what is missing.
+  void buildControls();
+  // What the window does when it first shows: settings, the output folder, unfinished runs.
+  void greet();
+  // Uses settings from now on: the output folder, the portal, unfinished runs.
+  void applySettings(Settings settings);
+  bool hasSite() const { return !m_settings.snsBaseUrl.empty(); }
+  // Starts a run when a run may start, the page shown is a page of the SNS and its three
+  // session cookies are known; otherwise says on screen what is missing.
   void considerStarting();
   void startRun(std::vector<std::string> cookies);
-  // The window's side of the run's reports, on the window's thread.
-  void runProgress(int position, int maximum);
-  void runStatus(const RunStatus& status);
-  void runComplete(const RunOutcome& outcome);
-  void runFailed(const RunFailure& failure);
-  void runEnded();
+  // Whether to go on from the unfinished export found in the folder; may start nothing.
+  bool askAboutUnfinished();
+  void resumeAfterFailure(const std::filesystem::path& document, FailureKind kind);
+  void startRetryCountdown(const std::filesystem::path& document, std::chrono::milliseconds wait);
+  void showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable);
   void backToReady();
-  void setHint(const QString& text);
+  void setBusy(bool busy);
+  void setHint(const QString& text, bool offerSettings = false);
   QString readyHint() const;
+  QString siteName() const;
   void showHandlerError(const std::exception& error);
-  // Buttons that open the output folder and, when written, the archive.
   void addOpenButtons(QMessageBox& box, const RunOutcome& outcome);
+  void findUnfinished();
 
-  const Settings m_settings;
+  Settings m_settings;
   std::filesystem::path m_outputFolder;
-  // The session cookies of the last run, and the document the next run goes on from.
+  QString m_outputProblem;  // why the output folder cannot be used; empty when it can
+  // The session cookies of the last run; the document the next run goes on from, and the one
+  // the current run goes on from.
   std::vector<std::string> m_lastCookies;
   std::filesystem::path m_resumeFrom;
-  bool m_resumeWhenEnded = false;
+  std::filesystem::path m_runResumesFrom;
+  // An unfinished export found in the output folder, offered once after sign-in.
+  std::filesystem::path m_unfinished;
+  // Whether a signed-in page of the SNS starts a run: until a run has ended, and again after
+  // Connect or the run button.
+  bool m_armed = true;
+  bool m_asking = false;
+  bool m_stopAsked = false;
+  bool m_closing = false;
+  // Automatic resumes of this export so far, and the countdown to the next.
+  int m_retries = 0;
+  RetryWaits m_retryWaits;
+  QTimer m_retryTimer;
+  std::chrono::steady_clock::time_point m_retryAt;
+  std::filesystem::path m_retryDocument;
+  std::optional<RunFailure> m_retryFailure;
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
+
+  QLineEdit* m_urlEdit = nullptr;
+  QPushButton* m_connectButton = nullptr;
+  QPushButton* m_settingsButton = nullptr;
+  QWebEngineView* m_browser = nullptr;
+  QLabel* m_hintLabel = nullptr;
+  QLabel* m_hintSettings = nullptr;
+  QProgressBar* m_progressBar = nullptr;
+  QPushButton* m_runButton = nullptr;
   SessionCookieJar* m_cookies;
   RunController m_controller;
 };

@@ -1,12 +1,9 @@
 #include "run_controller.h"
 
 #include <exception>
-#include <memory>
 
 #include "archive/offline_archive.h"
 #include "model/export_error.h"
-#include "model/progress.h"
-#include "run/export_run.h"
 
 namespace mirebay {
 
@@ -45,8 +42,15 @@ RunOutcome outcomeOf(const ExportSummary& summary) {
 RunFunction defaultRunFunction() {
   return [](const RunRequest& request, const ProgressCallback& progress,
             const CompleteCallback& complete) {
-    runExport(request.cookies, progress, complete, request.stop, request.summary, request.userAgent,
-              request.status, request.resumeFrom);
+    const Settings& settings = request.settings;
+    RunSettings run{settings.snsBaseUrl, request.outputFolder};
+    applyLimits(settings, run);
+    run.userAgent = settings.userAgent.empty() ? request.userAgent : settings.userAgent;
+    run.stop = request.stop;
+    run.summary = request.summary;
+    run.onStatus = request.status;
+    run.resumeFrom = request.resumeFrom;
+    runExport(run, request.cookies, progress, complete);
   };
 }
 
@@ -57,23 +61,12 @@ RunController::RunController(RunFunction run, QObject* parent)
 }
 
 RunController::~RunController() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_closing = true;
-  }
-  m_changed.notify_all();
-  m_stopSource.request_stop();
-  joinThread();
-}
-
-bool RunController::isRunning() const {
-  std::lock_guard lock(m_mutex);
-  return m_running;
+  stopAndWait();
 }
 
 void RunController::start(RunRequest request) {
-  if (isRunning()) throw ExportError("a run is already going");
-  joinThread();  // the previous run's thread has ended or is about to
+  if (m_running) throw ExportError("a run is already going");
+  joinThread();  // the previous run's thread has handed over its end and is returning
   m_stopSource = std::stop_source();
   m_summary = {};
   request.stop = m_stopSource.get_token();
@@ -84,18 +77,11 @@ void RunController::start(RunRequest request) {
   };
   {
     std::lock_guard lock(m_mutex);
-    m_running = true;
     m_status.reset();
   }
+  m_thread = std::thread(&RunController::runThread, this, std::move(request));
+  m_running = true;
   m_statusTimer.start();
-  try {
-    m_thread = std::thread(&RunController::runThread, this, std::move(request));
-  } catch (...) {
-    m_statusTimer.stop();
-    std::lock_guard lock(m_mutex);
-    m_running = false;
-    throw;
-  }
 }
 
 void RunController::stop() {
@@ -103,15 +89,41 @@ void RunController::stop() {
 }
 
 void RunController::stopAndWait() {
-  {
-    std::lock_guard lock(m_mutex);
-    m_closing = true;
-  }
-  m_changed.notify_all();
   stop();
   joinThread();
+  m_statusTimer.stop();
+  m_running = false;
   std::lock_guard lock(m_mutex);
-  m_closing = false;
+  m_reports.clear();
+  m_status.reset();
+}
+
+void RunController::joinThread() {
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void RunController::runThread(RunRequest request) {
+  ProgressCallback progress = [this](std::int32_t position, std::int32_t maximum) {
+    post(ProgressReport{position, maximum});
+  };
+  bool complete = false;
+  try {
+    m_run(request, progress, [&complete] { complete = true; });
+    if (!complete) throw ExportError("the run ended without completing");
+    post(outcomeOf(m_summary));
+  } catch (...) {
+    RunFailure failure = failureOf(std::current_exception());
+    failure.kept = outcomeOf(m_summary);
+    post(std::move(failure));
+  }
+}
+
+void RunController::post(Report report) {
+  std::lock_guard lock(m_mutex);
+  m_reports.push_back(std::move(report));
+  if (m_deliveryPosted) return;
+  m_deliveryPosted = true;
+  QMetaObject::invokeMethod(this, &RunController::deliver, Qt::QueuedConnection);
 }
 
 void RunController::passStatusOn() {
@@ -123,75 +135,32 @@ void RunController::passStatusOn() {
   if (status) emit statusChanged(*status);
 }
 
-void RunController::joinThread() {
-  if (m_thread.joinable()) m_thread.join();
-}
-
-void RunController::handOver(const std::function<void()>& work) {
-  auto done = std::make_shared<bool>(false);
-  auto error = std::make_shared<std::exception_ptr>();
-  QMetaObject::invokeMethod(
-      this,
-      [this, work, done, error] {
-        try {
-          work();
-        } catch (...) {
-          *error = std::current_exception();
-        }
-        {
-          std::lock_guard lock(m_mutex);
-          *done = true;
-        }
-        m_changed.notify_all();
-      },
-      Qt::QueuedConnection);
-  std::unique_lock lock(m_mutex);
-  m_changed.wait(lock, [&] { return *done || m_closing; });
-  if (!*done) throw ExportError("the window was closed during the export");
-  if (*error) std::rethrow_exception(*error);
-}
-
-void RunController::runThread(RunRequest request) {
-  ProgressCallback progress = [this](std::int32_t position, std::int32_t maximum) {
-    handOver([&] { emit progressChanged(position, maximum); });
-  };
-  // The last status is shown before the end is; none comes after it.
-  auto lastStatus = [this] {
+void RunController::deliver() {
+  for (;;) {
+    Report report;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_reports.empty()) {
+        m_deliveryPosted = false;
+        return;
+      }
+      report = std::move(m_reports.front());
+      m_reports.pop_front();
+    }
+    if (const auto* progress = std::get_if<ProgressReport>(&report)) {
+      emit progressChanged(progress->position, progress->maximum);
+      continue;
+    }
+    // The last status is shown before the end is; none comes after it. The run is over for
+    // the handlers, which may start the next one.
     passStatusOn();
     m_statusTimer.stop();
-  };
-  bool complete = false;
-  try {
-    m_run(request, progress, [&complete] { complete = true; });
-    if (!complete) throw ExportError("the run ended without completing");
-    const RunOutcome outcome = outcomeOf(m_summary);
-    handOver([&] {
-      lastStatus();
-      emit completed(outcome);
-    });
-  } catch (...) {
-    RunFailure failure = failureOf(std::current_exception());
-    failure.kept = outcomeOf(m_summary);
-    try {
-      handOver([&] {
-        lastStatus();
-        emit failed(failure);
-      });
-    } catch (...) {
-      // The window is gone: nobody is left to tell.
-    }
-  }
-  {
-    std::lock_guard lock(m_mutex);
     m_running = false;
+    if (const auto* outcome = std::get_if<RunOutcome>(&report))
+      emit completed(*outcome);
+    else
+      emit failed(std::get<RunFailure>(report));
   }
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (!isRunning()) m_statusTimer.stop();  // unless the next run has started already
-        emit runEnded();
-      },
-      Qt::QueuedConnection);
 }
 
 }  // namespace mirebay

@@ -1,10 +1,22 @@
 #include "run_report.h"
 
+#include <QStringList>
+#include <filesystem>
+
 #include "model/date_time.h"
 
 namespace mirebay {
 
+bool isOnDisk(const std::filesystem::path& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::exists(path, error);
+}
+
 namespace {
+
+QString shown(const std::filesystem::path& path) {
+  return QString::fromStdString(path.string());
+}
 
 QString counts(const ExportSummary& summary) {
   QString text =
@@ -37,53 +49,69 @@ QString counts(const ExportSummary& summary) {
 QString causeSentence(FailureKind kind) {
   switch (kind) {
     case FailureKind::Connection:
-      return "サイトに接続できませんでした。ネットワークの接続と SNS "
-             "のアドレスを確かめてください。";
+      return "サイトに接続できませんでした。インターネットにつながっているか、設定した SNS "
+             "のアドレスが正しいかを確かめてください。";
     case FailureKind::Timeout:
-      return "サイトが時間内に応答しませんでした。しばらくしてからもう一度お試しください。";
+      return "サイトから時間内に返事がありませんでした。しばらくしてからもう一度お試しください。";
     case FailureKind::SignedOut:
       return "ログインしていないか、ログインの有効期限が切れました。もう一度ログインしてください。";
     case FailureKind::File:
-      return "ファイルまたはフォルダに書き込めませんでした。保存先の空き容量と書き込みの権限を"
-             "確かめてください。";
+      return "ファイルまたはフォルダに書き込めませんでした。保存先の空き容量と、書き込みが"
+             "許されているかを確かめてください。";
     case FailureKind::PageField:
       return "ページに必要な項目が見つかりませんでした。サイトの作りが変わった可能性があります。";
     case FailureKind::Stopped:
-      return "エクスポートは途中で止められました。";
+      return "エクスポートを途中で中止しました。";
     case FailureKind::Other:
       break;
   }
-  return "思わぬエラーが起きました。";
+  return "思いがけないエラーが起きました。";
 }
 
-QString archiveLine(const RunOutcome& outcome) {
-  if (!outcome.archiveIndex.empty())
-    return QString("\nブラウザで読める保存版: %1")
-        .arg(QString::fromStdString(outcome.archiveIndex.string()));
-  if (!outcome.archiveProblem.isEmpty())
-    return QString("\nブラウザで読める保存版は作れませんでした: %1").arg(outcome.archiveProblem);
-  return {};
+// Where the export is, naming only what is on disk.
+QStringList places(const RunOutcome& outcome) {
+  QStringList lines;
+  const ExportSummary& summary = outcome.summary;
+  if (isOnDisk(summary.document))
+    lines << QString("保存したファイル: %1").arg(shown(summary.document));
+  if (isOnDisk(summary.imageFolder))
+    lines << QString("画像のフォルダ: %1").arg(shown(summary.imageFolder));
+  if (isOnDisk(outcome.archiveIndex))
+    lines << QString("ブラウザで読める保存版: %1").arg(shown(outcome.archiveIndex));
+  return lines;
+}
+
+QString archiveDetail(const RunOutcome& outcome) {
+  if (outcome.archiveProblem.isEmpty()) return {};
+  return QString("ブラウザで読める保存版を作れませんでした: %1").arg(outcome.archiveProblem);
 }
 
 }  // namespace
 
-QString completionText(const RunOutcome& outcome) {
-  return QString("エクスポートが完了しました\n\n%1\n\n保存先: %2%3")
-      .arg(counts(outcome.summary), QString::fromStdString(outcome.summary.document.string()),
-           archiveLine(outcome));
+RunReport completionReport(const RunOutcome& outcome) {
+  QStringList informative{counts(outcome.summary)};
+  informative << places(outcome);
+  if (!outcome.archiveProblem.isEmpty())
+    informative << "ブラウザで読める保存版は作れませんでした（詳細を表示）。";
+  return {"エクスポートが完了しました。", informative.join("\n"), archiveDetail(outcome)};
 }
 
-QString failureText(const RunFailure& failure) {
-  QString text = QString("エクスポートに失敗しました\n\n%1\n\n詳細: %2")
-                     .arg(causeSentence(failure.kind), failure.message);
-  const ExportSummary& kept = failure.kept.summary;
-  if (kept.document.empty())
-    text += "\n\nファイルは何も作られていません。";
-  else
-    text += QString("\n\nそこまでの内容は保存されています: %1\n%2\n画像フォルダ: %3%4")
-                .arg(counts(kept), QString::fromStdString(kept.document.string()),
-                     QString::fromStdString(kept.imageFolder.string()), archiveLine(failure.kept));
-  return text;
+RunReport failureReport(const RunFailure& failure) {
+  const bool stopped = failure.kind == FailureKind::Stopped;
+  RunReport report{stopped ? causeSentence(failure.kind)
+                           : "エクスポートできませんでした。" + causeSentence(failure.kind),
+                   {},
+                   failure.message};
+  const QStringList kept = places(failure.kept);
+  if (kept.isEmpty()) {
+    report.informative = "ファイルは何も作られていません。";
+  } else {
+    report.informative = "そこまでの内容は保存されています。\n" + counts(failure.kept.summary) +
+                         "\n" + kept.join("\n");
+  }
+  if (const QString archive = archiveDetail(failure.kept); !archive.isEmpty())
+    report.detail += "\n" + archive;
+  return report;
 }
 
 }  // namespace mirebay

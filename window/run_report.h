@@ -22,10 +22,18 @@ struct RunFailure {
   RunOutcome kept;
 };
 
-// The completion box's text: the message, the counts and where the document is.
-QString completionText(const RunOutcome& outcome);
-// The failure box's text: the message, a sentence for the cause, the technical line, and what
-// was kept and where.
-QString failureText(const RunFailure& failure);
+// A result box's three parts: the sentence a person reads first, what was kept and where
+// (only paths that exist), and the technical detail (empty when there is none).
+struct RunReport {
+  QString text;
+  QString informative;
+  QString detail;
+};
+
+// Whether path names something on disk; an empty path does not.
+bool isOnDisk(const std::filesystem::path& path);
+
+RunReport completionReport(const RunOutcome& outcome);
+RunReport failureReport(const RunFailure& failure);
 
 }  // namespace mirebay

@@ -15,4 +15,16 @@ bool isOnSnsHost(const std::string& url, const std::string& baseUrl) {
          equalsAsciiCaseless(urlHost(url), urlHost(baseUrl));
 }
 
+bool isPlaceholderSite(const std::string& baseUrl) {
+  const std::string host = urlHost(baseUrl);
+  for (const std::string reserved : {"example.com", "example.net", "example.org", "example"}) {
+    if (equalsAsciiCaseless(host, reserved)) return true;
+    if (host.size() > reserved.size() &&
+        equalsAsciiCaseless(std::string_view(host).substr(host.size() - reserved.size() - 1),
+                            "." + reserved))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace mirebay

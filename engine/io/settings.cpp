@@ -65,43 +65,52 @@ bool isSegmentCharacter(char c) {
   return byte > 0x20 && byte != 0x7F && c != '/' && c != '?' && c != '#';
 }
 
+}  // namespace
+
 // scheme://host[:port]/segment/, read in one pass.
-bool hasBaseUrlForm(std::string_view url) {
+BaseUrlProblem baseUrlProblem(std::string_view url) {
+  if (url.empty()) return BaseUrlProblem::Empty;
+  if (url.size() > kMaxBaseUrlLength) return BaseUrlProblem::TooLong;
   std::string_view rest;
   if (startsWithAsciiCaseless(url, "https://"))
     rest = url.substr(8);
   else if (startsWithAsciiCaseless(url, "http://"))
     rest = url.substr(7);
   else
-    return false;
+    return BaseUrlProblem::Scheme;
   std::size_t host = 0;
   while (host < rest.size() && isHostCharacter(rest[host])) ++host;
-  if (host == 0) return false;
+  if (host == 0) return BaseUrlProblem::Host;
   rest.remove_prefix(host);
   if (rest.starts_with(":")) {
     std::size_t digits = 1;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    if (digits < 2 || digits > 6) return false;
+    if (digits < 2 || digits > 6) return BaseUrlProblem::Port;
     rest.remove_prefix(digits);
   }
-  if (rest.size() < 3 || rest.front() != '/' || rest.back() != '/') return false;
+  if (rest.empty() || rest.front() != '/') return BaseUrlProblem::Host;
+  if (rest.size() < 3) return BaseUrlProblem::Segment;
+  if (rest.back() != '/') {
+    if (rest.find_first_of("?#") != std::string_view::npos) return BaseUrlProblem::Segment;
+    return rest.find('/', 1) == std::string_view::npos ? BaseUrlProblem::Slash
+                                                       : BaseUrlProblem::Segment;
+  }
   const std::string_view segment = rest.substr(1, rest.size() - 2);
   for (char c : segment)
-    if (!isSegmentCharacter(c)) return false;
-  return true;
+    if (!isSegmentCharacter(c)) return BaseUrlProblem::Segment;
+  return BaseUrlProblem::None;
 }
 
-}  // namespace
-
 void checkSnsBaseUrl(const std::string& url) {
-  if (url.size() > kMaxBaseUrlLength)
+  const BaseUrlProblem problem = baseUrlProblem(url);
+  if (problem == BaseUrlProblem::None) return;
+  if (problem == BaseUrlProblem::TooLong)
     throw ExportError("MIREBAY_SNS_BASE_URL (the SNS base URL) \"" + forMessage(url, 100) +
                       "\" is " + std::to_string(url.size()) + " bytes long, more than the " +
                       std::to_string(kMaxBaseUrlLength) + " accepted");
-  if (!hasBaseUrlForm(url))
-    throw ExportError("MIREBAY_SNS_BASE_URL (the SNS base URL) \"" + forMessage(url) +
-                      "\" is not of the form scheme://host[:port]/segment/ (scheme http or "
-                      "https, one path segment, ending with \"/\")");
+  throw ExportError("MIREBAY_SNS_BASE_URL (the SNS base URL) \"" + forMessage(url) +
+                    "\" is not of the form scheme://host[:port]/segment/ (scheme http or "
+                    "https, one path segment, ending with \"/\")");
 }
 
 Settings loadSettings(const StoredSettings& stored) {
@@ -115,8 +124,11 @@ Settings loadSettings(const StoredSettings& stored) {
                       storedOr(stored.snsBaseUrl, MIREBAY_DEFAULT_SNS_BASE_URL)),
       fromEnvironment("MIREBAY_PORTAL_URL", storedOr(stored.portalUrl, MIREBAY_DEFAULT_PORTAL_URL)),
       outputDir, optionalFromEnvironment("MIREBAY_USER_AGENT")};
-  // Unset everywhere is allowed here (the window then asks for it); a run refuses it.
-  if (!settings.snsBaseUrl.empty()) checkSnsBaseUrl(settings.snsBaseUrl);
+  // No site anywhere is no mistake: the window then asks for one, the runner refuses to run.
+  if (!settings.snsBaseUrl.empty()) {
+    checkSnsBaseUrl(settings.snsBaseUrl);
+    if (settings.portalUrl.empty()) settings.portalUrl = defaultPortalUrl(settings.snsBaseUrl);
+  }
   settings.maxPageBytes =
       mebibytesFromEnvironment("MIREBAY_MAX_PAGE_MIB", settings.maxPageBytes, 1);
   settings.maxImageBytes =
@@ -145,6 +157,12 @@ void checkSiteIsSet(const Settings& settings) {
     throw ExportError(
         "no SNS site is set: enter its base URL in the window's settings (the 設定… button of "
         "mirebay-exporter), or set MIREBAY_SNS_BASE_URL");
+}
+
+std::string defaultPortalUrl(const std::string& baseUrl) {
+  const std::size_t start = baseUrl.find("://");
+  if (start == std::string::npos) return {};
+  return baseUrl.substr(0, baseUrl.find('/', start + 3)) + "/";
 }
 
 std::string urlHost(const std::string& url) {

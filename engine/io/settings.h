@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "io/http_client.h"
 
@@ -56,8 +57,23 @@ struct Settings {
 // The longest SNS base URL accepted.
 constexpr std::size_t kMaxBaseUrlLength = 2048;
 
+// What is wrong with an SNS base URL, for a message in the reader's words.
+enum class BaseUrlProblem {
+  None,
+  Empty,
+  TooLong,  // more than kMaxBaseUrlLength bytes
+  Scheme,   // not http:// or https://
+  Host,     // no host, or a character a host name does not hold
+  Port,     // ':' without a port number of 1 to 5 digits
+  Slash,    // one segment, but not ending with "/"
+  Segment,  // not exactly one path segment, or a query or fragment
+};
+BaseUrlProblem baseUrlProblem(std::string_view url);
+
 // From MIREBAY_SNS_BASE_URL and MIREBAY_PORTAL_URL, else the stored settings, else the built-in
-// defaults; an empty variable is refused, not taken for unset. MIREBAY_OUTPUT_DIR likewise wins
+// defaults (empty unless the build gave one); an empty variable is refused, not taken for unset.
+// No base URL anywhere leaves snsBaseUrl empty; no portal URL leaves the top page of the base
+// URL's host. MIREBAY_OUTPUT_DIR likewise wins
 // over the stored output folder. Throws ExportError naming the variable when the base URL is
 // not scheme://host[:port]/segment/ (http or https) or longer than kMaxBaseUrlLength, or a limit
 // is not a whole number of its unit within its range. A base URL set nowhere stays empty.
@@ -65,6 +81,8 @@ Settings loadSettings(const StoredSettings& stored = {});
 void checkSnsBaseUrl(const std::string& url);
 // Throws ExportError telling where to set the site when settings holds none.
 void checkSiteIsSet(const Settings& settings);
+// The top page of a base URL's site, scheme://host[:port]/, as the portal when none is set.
+std::string defaultPortalUrl(const std::string& baseUrl);
 // The host of a URL, without user info and port.
 std::string urlHost(const std::string& url);
 // The running executable and its folder (symlinks resolved).

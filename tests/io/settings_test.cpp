@@ -72,6 +72,35 @@ TEST(Settings, EnvironmentOverridesTheDefaultsAndIsChecked) {
   EXPECT_NO_THROW(checkSiteIsSet(loadSettings({.snsBaseUrl = "https://stored.example/s/"})));
 }
 
+// A portal not set is the top page of the base URL's site.
+TEST(Settings, ThePortalFollowsTheBase) {
+  unsetenv("MIREBAY_SNS_BASE_URL");
+  unsetenv("MIREBAY_PORTAL_URL");
+  EXPECT_EQ(loadSettings({.snsBaseUrl = "https://sns.example.org:8443/sns/"}).portalUrl,
+            "https://sns.example.org:8443/");
+  EXPECT_EQ(defaultPortalUrl("http://127.0.0.1:9/x/"), "http://127.0.0.1:9/");
+}
+
+TEST(Settings, WhatIsWrongWithABaseURL) {
+  const std::pair<const char*, BaseUrlProblem> cases[] = {
+      {"https://sns.example.org/sns/", BaseUrlProblem::None},
+      {"", BaseUrlProblem::Empty},
+      {"sns.example.org/sns/", BaseUrlProblem::Scheme},
+      {"https:///sns/", BaseUrlProblem::Host},
+      {"https://sns example.org/sns/", BaseUrlProblem::Host},
+      {"https://sns.example.org", BaseUrlProblem::Host},
+      {"https://sns.example.org:/sns/", BaseUrlProblem::Port},
+      {"https://sns.example.org:1234567/sns/", BaseUrlProblem::Port},
+      {"https://sns.example.org/sns", BaseUrlProblem::Slash},
+      {"https://sns.example.org/", BaseUrlProblem::Segment},
+      {"https://sns.example.org/a/b/", BaseUrlProblem::Segment},
+      {"https://sns.example.org/sns/?m=pc", BaseUrlProblem::Segment},
+      {"https://sns.example.org/sns?m=pc", BaseUrlProblem::Segment},
+  };
+  for (const auto& [url, problem] : cases) EXPECT_EQ(baseUrlProblem(url), problem) << url;
+  EXPECT_EQ(baseUrlProblem("https://s/" + std::string(3000, 'a') + "/"), BaseUrlProblem::TooLong);
+}
+
 TEST(Settings, EnvironmentWinsOverStoredWhichWinsOverBuiltIn) {
   const StoredSettings stored{"https://stored.example/s/", "https://stored.example/portal/",
                               "/stored/folder"};

@@ -10,6 +10,7 @@ RunFunction engineRun(std::string baseUrl, std::filesystem::path folder,
     settings.stop = request.stop;
     settings.summary = request.summary;
     settings.onStatus = request.status;
+    settings.resumeFrom = request.resumeFrom;
     runExport(settings, request.cookies, progress, complete);
   };
 }

@@ -4,8 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "japanese_texts.h"
+#include "temp_dir.h"
+
 int main(int argc, char* argv[]) {
+  // The settings dialog's tests write the settings file: into a folder of their own.
+  mirebay::test::TempDir config;
+  setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
   QApplication app(argc, argv);
+  mirebay::JapaneseTexts japanese;
+  QApplication::installTranslator(&japanese);
   ::testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();
   // The shared window and its browser are not torn down: the program ends as the real one does.

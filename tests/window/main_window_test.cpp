@@ -63,62 +63,79 @@ TEST(SnsPageTest, BeginsWithTheNormalisedBaseUrlLettersCaseless) {
 TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
   MainWindow form({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"},
                   [](const RunRequest&, const ProgressCallback&, const CompleteCallback&) {});
+  // The hint names the site and the folder.
+  EXPECT_TRUE(hintLabel(form)->text().contains("保存先")) << hintLabel(form)->text().toStdString();
+  EXPECT_TRUE(hintLabel(form)->text().contains("127.0.0.1 にログイン"))
+      << hintLabel(form)->text().toStdString();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(form.windowTitle(), "Mirebay Exporter");
   EXPECT_EQ(form.size(), QSize(940, 534));
-  EXPECT_EQ(form.connectButton->text(), "接続");
-  EXPECT_EQ(form.urlEdit->text(), "http://127.0.0.1:1/会員/portal");
+  EXPECT_EQ(connectButton(form)->text(), "接続");
+  EXPECT_EQ(urlEdit(form)->text(), "http://127.0.0.1:1/会員/portal");
   FormState state = FormState::of(form);
   EXPECT_TRUE(state.urlBoxEnabled && state.connectEnabled && state.browserEnabled);
   EXPECT_EQ(state.barMinimum, 0);
   EXPECT_EQ(state.barMaximum, 100);
   EXPECT_EQ(state.barValue, 0);
-  EXPECT_TRUE(form.browser->url().isEmpty());
+  // The sign-in page opens by itself.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.browser()->url().isEmpty(); }));
+  EXPECT_FALSE(runButton(form)->isVisible());
 
-  EXPECT_EQ(form.urlEdit->geometry(), QRect(8, 11, 843, 20));
-  EXPECT_EQ(form.connectButton->geometry(), QRect(857, 8, 75, 25));
-  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 924, 442));
-  EXPECT_EQ(form.hintLabel->geometry(), QRect(8, 484, 924, 20));
-  EXPECT_EQ(form.progressBar->geometry(), QRect(8, 509, 924, 17));
-  EXPECT_TRUE(form.hintLabel->text().contains("保存先")) << form.hintLabel->text().toStdString();
+  // At the default size and larger: the address box stretches sideways, the buttons keep to
+  // the top right, the browser takes all the extra room, hint and bar keep to the bottom.
+  for (const QSize size : {QSize(940, 534), QSize(1240, 734)}) {
+    form.resize(size);
+    QTest::qWait(50);
+    const QRect url = urlEdit(form)->geometry();
+    const QRect connect = connectButton(form)->geometry();
+    const QRect settings = settingsButton(form)->geometry();
+    const QRect browser = form.browser()->geometry();
+    const QRect hint = hintLabel(form)->geometry();
+    const QRect bar = progressBar(form)->geometry();
+    EXPECT_EQ(url.left(), 8);
+    EXPECT_LT(url.right(), connect.left());
+    EXPECT_LT(connect.right(), settings.left());
+    EXPECT_EQ(settings.right(), size.width() - 9);
+    EXPECT_EQ(browser.left(), 8);
+    EXPECT_EQ(browser.width(), size.width() - 16);
+    EXPECT_GT(browser.top(), connect.bottom());
+    EXPECT_LT(browser.bottom(), hint.top());
+    EXPECT_LT(hint.bottom(), bar.top());
+    EXPECT_EQ(bar.bottom(), size.height() - 9);
+    EXPECT_EQ(bar.width(), size.width() - 16);  // no run button before a run
+    EXPECT_GE(browser.height(), size.height() - 100) << size.height();
+  }
 
-  // Anchors: the box stretches sideways, the button keeps to the top right, the browser takes
-  // all the extra room, the bar keeps to the bottom.
-  form.resize(1240, 734);
-  EXPECT_EQ(form.urlEdit->geometry(), QRect(8, 11, 1143, 20));
-  EXPECT_EQ(form.connectButton->geometry(), QRect(1157, 8, 75, 25));
-  EXPECT_EQ(form.browser->geometry(), QRect(8, 39, 1224, 642));
-  EXPECT_EQ(form.hintLabel->geometry(), QRect(8, 684, 1224, 20));
-  EXPECT_EQ(form.progressBar->geometry(), QRect(8, 709, 1224, 17));
-
-  // Tab order: URL box, button, browser.
+  // Tab order: URL box, Connect, Settings, browser.
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  form.urlEdit->setFocus();
-  QTest::keyClick(form.urlEdit, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), form.connectButton);
-  QTest::keyClick(form.connectButton, Qt::Key_Tab);
+  urlEdit(form)->setFocus();
+  QTest::keyClick(urlEdit(form), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), connectButton(form));
+  QTest::keyClick(connectButton(form), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), settingsButton(form));
+  QTest::keyClick(settingsButton(form), Qt::Key_Tab);
   QWidget* focus = QApplication::focusWidget();
-  EXPECT_TRUE(focus == form.browser || form.browser->isAncestorOf(focus));
+  EXPECT_TRUE(focus == form.browser() || form.browser()->isAncestorOf(focus));
 }
 
 TEST_F(WindowTest, ConnectOpensTheURLBoxAddress) {
   site().clearRequests();
   // The portal sets all three cookies, but it is no SNS page: nothing starts.
-  form().urlEdit->setText(siteUrl("/portal/").toString());
-  QTest::mouseClick(form().connectButton, Qt::LeftButton);
+  urlEdit(form())->setText(siteUrl("/portal/").toString());
+  QTest::mouseClick(connectButton(form()), Qt::LeftButton);
   // While signing in the address can still be corrected.
   FormState clicked = FormState::of(form());
   EXPECT_TRUE(clicked.urlBoxEnabled);
   EXPECT_TRUE(clicked.connectEnabled);
-  EXPECT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/portal/"); }));
+  EXPECT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/portal/"); }));
   settle();
   std::vector<std::string> targets = site().requestTargets();
   EXPECT_NE(std::find(targets.begin(), targets.end(), "/portal/"), targets.end());
   EXPECT_EQ(script().starts(), 0);
-  EXPECT_TRUE(form().browser->isEnabled());
-  EXPECT_EQ(form().urlEdit->text(), siteUrl("/portal/").toString());
+  EXPECT_TRUE(form().browser()->isEnabled());
+  EXPECT_EQ(urlEdit(form())->text(), siteUrl("/portal/").toString());
 }
 
 TEST_F(WindowTest, PagesThatStartNothing) {
@@ -147,6 +164,7 @@ TEST_F(WindowTest, SignedInPageStartsOneRunWithTheSessionCookies) {
   };
   int starts = 0;
   for (const Case& c : cases) {
+    rearm();
     loadAndSettle(siteUrl(c.target));
     ASSERT_TRUE(waitFor([&] { return script().starts() == starts + 1; })) << c.target;
     ++starts;
@@ -156,7 +174,7 @@ TEST_F(WindowTest, SignedInPageStartsOneRunWithTheSessionCookies) {
     FormState running = FormState::of(form());
     EXPECT_FALSE(running.browserEnabled);
     EXPECT_TRUE(running.marquee());
-    EXPECT_EQ(form().browser->url(), siteUrl(c.target));  // the last page stays
+    EXPECT_EQ(form().browser()->url(), siteUrl(c.target));  // the last page stays
 
     script().push(CompleteStep{});
     waitUntilReady();
@@ -166,19 +184,19 @@ TEST_F(WindowTest, SignedInPageStartsOneRunWithTheSessionCookies) {
 
 TEST_F(WindowTest, ProgressThenCompletionThenReadyAgain) {
   QUrl home = siteUrl("/sns/three/home");
-  form().urlEdit->setText(home.toString());
-  QTest::mouseClick(form().connectButton, Qt::LeftButton);
+  urlEdit(form())->setText(home.toString());
+  QTest::mouseClick(connectButton(form()), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
   EXPECT_TRUE(FormState::of(form()).marquee());
 
   script().push(ProgressStep{0, 500});
-  EXPECT_TRUE(waitFor([&] { return form().progressBar->maximum() == 500; }));
+  EXPECT_TRUE(waitFor([&] { return progressBar(form())->maximum() == 500; }));
   FormState first = FormState::of(form());
   EXPECT_EQ(first.barMinimum, 0);
   EXPECT_EQ(first.barValue, 0);
 
   script().push(ProgressStep{250, 500});
-  EXPECT_TRUE(waitFor([&] { return form().progressBar->value() == 250; }));
+  EXPECT_TRUE(waitFor([&] { return progressBar(form())->value() == 250; }));
 
   // The page completes again while the run goes on: still one run.
   loadAndSettle(home);
@@ -188,21 +206,18 @@ TEST_F(WindowTest, ProgressThenCompletionThenReadyAgain) {
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
   ASSERT_EQ(m_boxes.size(), 1u);
-  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"))
-      << m_boxes[0].text.toStdString();
+  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました。");
   EXPECT_EQ(m_boxes[0].title, "Mirebay Exporter");
   // The message comes while the window still looks busy.
   const FormState& behind = m_boxes[0].behind;
   EXPECT_FALSE(behind.urlBoxEnabled || behind.connectEnabled || behind.browserEnabled);
   EXPECT_EQ(behind.barValue, 250);
 
-  EXPECT_TRUE(waitFor([&] { return form().browser->url() == QUrl("about:blank"); }));
   FormState ready = FormState::of(form());
   EXPECT_EQ(ready.barValue, 0);
   EXPECT_EQ(ready.barMaximum, 500);
   EXPECT_EQ(ready.urlBoxText, home.toString());
-  settle();  // the blank page completes and starts nothing
-  EXPECT_EQ(script().starts(), 1);
+  EXPECT_EQ(form().browser()->url(), home);  // the page stays
   EXPECT_FALSE(script().running());
 }
 
@@ -216,20 +231,22 @@ TEST_F(WindowTest, FailedRunIsReportedThenReadyAgain) {
   };
   for (const Case& c : cases) {
     m_boxes.clear();
+    rearm();
     loadAndSettle(siteUrl("/sns/three/home"));
     ASSERT_TRUE(waitFor([&] { return script().running(); }));
     for (const Step& step : c.before) script().push(step);
     script().push(FailStep{"page http://127.0.0.1/sns/?m=pc lacks the diary subject"});
     ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
     waitUntilReady();
-    const QString& text = m_boxes[0].text;
-    EXPECT_TRUE(text.startsWith("エクスポートに失敗しました\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("page http://127.0.0.1/sns/?m=pc lacks the diary subject"))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains("ファイルは何も作られていません")) << text.toStdString();
+    const BoxSeen& box = m_boxes[0];
+    EXPECT_TRUE(box.text.startsWith("エクスポートできませんでした。")) << box.text.toStdString();
+    // The technical line under the details, not in the sentence a person reads first.
+    EXPECT_EQ(box.detail, "page http://127.0.0.1/sns/?m=pc lacks the diary subject");
+    EXPECT_EQ(box.informative, "ファイルは何も作られていません。");
+    EXPECT_FALSE(box.buttons.contains("続きから再開"));
+    EXPECT_EQ(box.defaultButton, "閉じる");
     EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(m_boxes[0].behind.browserEnabled);
-    EXPECT_TRUE(waitFor([&] { return form().browser->url() == QUrl("about:blank"); }));
     FormState ready = FormState::of(form());
     EXPECT_EQ(ready.barValue, 0);
     EXPECT_EQ(ready.barMaximum, c.barMaximum);
@@ -245,34 +262,48 @@ TEST_F(WindowTest, NewWindowRequestLoadsInTheSameBrowser) {
   for (const char* opener : openers) {
     loadAndSettle(siteUrl("/sns/popup/home"));
     int windows = QApplication::topLevelWidgets().size();
-    form().browser->page()->runJavaScript(opener);
-    EXPECT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/sns/popup/target"); }))
+    form().browser()->page()->runJavaScript(opener);
+    EXPECT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/sns/popup/target"); }))
         << opener;
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
   }
 }
 
 // "続きから再開" in the failure box starts a run that goes on from the failed run's document: at
-// once with the same session, or after signing in again when the session had expired.
+// once with the same session, or after signing in again when the session had expired. It is
+// offered, as the default, only for a document that is on disk.
 TEST_F(WindowTest, ResumeFromTheFailureBox) {
+  TempDir output;
+  const std::filesystem::path first = output.path() / "tavsns_20240101_120000.txt";
+  const std::filesystem::path second = output.path() / "tavsns_20240101_130000.txt";
+  writeFileBytes(first, "{");
+  writeFileBytes(second, "{");
   m_answer = "続きから再開";
   loadAndSettle(siteUrl("/sns/three/home"));
   ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
-  script().push(FailStep{"GET failed", "/tmp/out/tavsns_20240101_120000.txt"});
+  script().push(FailStep{"GET failed", first});
   ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
-  EXPECT_EQ(script().lastResumeFrom(), "/tmp/out/tavsns_20240101_120000.txt");
+  EXPECT_EQ(script().lastResumeFrom(), first);
   EXPECT_EQ(script().lastCookies().size(), 3u);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].defaultButton, "続きから再開");
+  EXPECT_TRUE(m_boxes[0].informative.contains(QString::fromStdString(first.string())));
 
-  script().push(
-      FailStep{"signed out", "/tmp/out/tavsns_20240101_130000.txt", FailureKind::SignedOut});
-  ASSERT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/portal/"); }));
+  script().push(FailStep{"signed out", second, FailureKind::SignedOut});
+  ASSERT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/portal/"); }));
   EXPECT_EQ(script().starts(), 2);
   m_answer.clear();
   loadAndSettle(siteUrl("/sns/three/home"));
   ASSERT_TRUE(waitFor([&] { return script().starts() == 3; }));
-  EXPECT_EQ(script().lastResumeFrom(), "/tmp/out/tavsns_20240101_130000.txt");
-  script().push(CompleteStep{});
+  EXPECT_EQ(script().lastResumeFrom(), second);
+
+  // A document that is not on disk is neither named nor offered.
+  script().push(FailStep{"GET failed", output.path() / "tavsns_20240101_140000.txt"});
+  ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 3; }));
   waitUntilReady();
+  EXPECT_FALSE(m_boxes[2].buttons.contains("続きから再開"));
+  EXPECT_FALSE(m_boxes[2].informative.contains("140000")) << m_boxes[2].all().toStdString();
+  EXPECT_EQ(script().starts(), 3);
 }
 
 // The session cookie is HttpOnly: document.cookie never shows it, the cookie store does.
@@ -294,24 +325,24 @@ TEST_F(WindowTest, PagesThatStartNothingSayWhy) {
   };
   for (const auto& [target, hint] : cases) {
     loadAndSettle(siteUrl(target));
-    EXPECT_TRUE(waitFor([&] { return form().hintLabel->text().contains(hint); }))
-        << target << ": " << form().hintLabel->text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return hintLabel(form())->text().contains(hint); }))
+        << target << ": " << hintLabel(form())->text().toStdString();
   }
   EXPECT_EQ(script().starts(), 0);
 }
 
 // An address that cannot be reached can be corrected from the URL box, Enter = Connect.
 TEST_F(WindowTest, UnreachablePortalCanBeCorrected) {
-  form().urlEdit->setText("http://127.0.0.1:1/portal/");
-  QTest::mouseClick(form().connectButton, Qt::LeftButton);
+  urlEdit(form())->setText("http://127.0.0.1:1/portal/");
+  QTest::mouseClick(connectButton(form()), Qt::LeftButton);
   EXPECT_TRUE(waitFor([&] {
-    return form().hintLabel->text().contains("ページを開けませんでした");
-  })) << form().hintLabel->text().toStdString();
-  ASSERT_TRUE(form().urlEdit->isEnabled());
-  form().urlEdit->setText(siteUrl("/portal/").toString());
-  form().urlEdit->setFocus();
-  QTest::keyClick(form().urlEdit, Qt::Key_Return);
-  EXPECT_TRUE(waitFor([&] { return form().browser->url() == siteUrl("/portal/"); }));
+    return hintLabel(form())->text().contains("ページを開けませんでした");
+  })) << hintLabel(form())->text().toStdString();
+  ASSERT_TRUE(urlEdit(form())->isEnabled());
+  urlEdit(form())->setText(siteUrl("/portal/").toString());
+  urlEdit(form())->setFocus();
+  QTest::keyClick(urlEdit(form()), Qt::Key_Return);
+  EXPECT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/portal/"); }));
   EXPECT_EQ(script().starts(), 0);
 }
 
@@ -324,7 +355,7 @@ TEST_F(WindowTest, RealRunExportsIntoItsFolder) {
   loadAndSettle(siteUrl("/sns/e2e/home"));
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
-  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"));
+  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました。");
   EXPECT_EQ(m_boxes[0].behind.barMaximum, 500);
 
   int documents = 0;
@@ -350,9 +381,9 @@ TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
   loadAndSettle(siteUrl("/sns/e2e/home"));
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
-  const QString& text = m_boxes[0].text;
-  EXPECT_TRUE(text.startsWith("エクスポートに失敗しました\n")) << text.toStdString();
-  EXPECT_TRUE(text.contains("ファイルまたはフォルダに書き込めませんでした")) << text.toStdString();
+  const QString text = m_boxes[0].all();
+  EXPECT_TRUE(m_boxes[0].text.contains("ファイルまたはフォルダに書き込めませんでした"))
+      << text.toStdString();
   for (const char* value : {"AUTHsecret61", "PHPsecret62", "IPsecret63"})
     EXPECT_FALSE(text.contains(value));
   EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
@@ -368,23 +399,23 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   // A cookie store of its own: the demo's cookies (path "/") would otherwise show on every page
   // of the fake site, which is on the same host. Created after browser, so deleted after its page.
   auto* profile = new QWebEngineProfile(&form);
-  form.browser->setPage(new QWebEnginePage(profile, form.browser));
+  form.browser()->setPage(new QWebEnginePage(profile, form.browser()));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
   bool loaded = false;
-  QObject::connect(form.browser, &QWebEngineView::loadFinished, &form,
+  QObject::connect(form.browser(), &QWebEngineView::loadFinished, &form,
                    [&](bool) { loaded = true; });
-  QTest::mouseClick(form.connectButton, Qt::LeftButton);
+  QTest::mouseClick(connectButton(form), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return loaded; }));
-  EXPECT_EQ(form.browser->url().toString().toStdString(), site.portalUrl());
-  form.browser->page()->runJavaScript("document.getElementById('sign-in').click()");
+  EXPECT_EQ(form.browser()->url().toString().toStdString(), site.portalUrl());
+  form.browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
 
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
-  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"));
+  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました。");
   EXPECT_TRUE(
-      waitFor([&] { return form.browser->isEnabled() && form.connectButton->isEnabled(); }));
-  EXPECT_EQ(form.progressBar->maximum(), 500);
+      waitFor([&] { return form.browser()->isEnabled() && connectButton(form)->isEnabled(); }));
+  EXPECT_EQ(progressBar(form)->maximum(), 500);
 
   std::string document;
   int imageFolders = 0;
@@ -407,8 +438,8 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   EXPECT_GT(images, 0u);
   // The offline archive beside it, named in the box.
   EXPECT_TRUE(std::filesystem::is_regular_file(archiveIndex));
-  EXPECT_TRUE(m_boxes[0].text.contains(QString::fromStdString(archiveIndex.string())))
-      << m_boxes[0].text.toStdString();
+  EXPECT_TRUE(m_boxes[0].informative.contains(QString::fromStdString(archiveIndex.string())))
+      << m_boxes[0].informative.toStdString();
   EXPECT_NE(document.find("\"entries\""), std::string::npos);
   EXPECT_NE(document.find("\"albums\""), std::string::npos);
 }
@@ -423,17 +454,17 @@ TEST_F(WindowTest, ClosedDuringARunStopsItCleanly) {
       new MainWindow({site.baseUrl(), site.portalUrl()},
                      engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(500)));
   auto* profile = new QWebEngineProfile(form);
-  form->browser->setPage(new QWebEnginePage(profile, form->browser));
+  form->browser()->setPage(new QWebEnginePage(profile, form->browser()));
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
   bool loaded = false;
-  QObject::connect(form->browser, &QWebEngineView::loadFinished, form,
+  QObject::connect(form->browser(), &QWebEngineView::loadFinished, form,
                    [&](bool) { loaded = true; });
-  QTest::mouseClick(form->connectButton, Qt::LeftButton);
+  QTest::mouseClick(connectButton(*form), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return loaded; }));
-  form->browser->page()->runJavaScript("document.getElementById('sign-in').click()");
+  form->browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
   // Into the entries: the document is open.
-  ASSERT_TRUE(waitFor([&] { return form->progressBar->value() > 100; }));
+  ASSERT_TRUE(waitFor([&] { return progressBar(*form)->value() > 100; }));
 
   // Closing waits for the run to stop: once close() returns, the document is final.
   const auto start = std::chrono::steady_clock::now();
@@ -469,7 +500,7 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   const char* screenshot = std::getenv("MIREBAY_SCREENSHOT");
   QTimer reader;
   QObject::connect(&reader, &QTimer::timeout, [&] {
-    const QString text = form().progressBar->isTextVisible() ? form().progressBar->text() : "";
+    const QString text = progressBar(form())->isTextVisible() ? progressBar(form())->text() : "";
     if (text.isEmpty() || (!seen.empty() && seen.back() == text)) return;
     if (screenshot && text.contains("残り 約") && !QFileInfo::exists(screenshot))
       form().grab().save(screenshot);
@@ -480,7 +511,7 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
   reader.stop();
-  EXPECT_TRUE(m_boxes[0].text.startsWith("エクスポートが完了しました\n"));
+  EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました。");
 
   std::string all;
   for (const QString& text : seen) all += text.toStdString() + "\n";
@@ -505,7 +536,7 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   EXPECT_GE(entryTexts, 2) << all;
   EXPECT_GE(withTimeLeft, 1) << all;
   // The end leaves the bar as it was before the run.
-  EXPECT_FALSE(form().progressBar->isTextVisible());
+  EXPECT_FALSE(progressBar(form())->isTextVisible());
 }
 
 }  // namespace

@@ -2,11 +2,76 @@
 
 #include <gtest/gtest.h>
 
-using namespace mirebay;
+#include "temp_dir.h"
+
+namespace mirebay::test {
+namespace {
+
+TEST(RunReportTest, FailureSentenceFirstDetailApart) {
+  const std::pair<FailureKind, const char*> cases[] = {
+      {FailureKind::Connection, "エクスポートできませんでした。サイトに接続できませんでした。"},
+      {FailureKind::Timeout, "エクスポートできませんでした。サイトから時間内に返事がありません"},
+      {FailureKind::SignedOut, "エクスポートできませんでした。ログインしていないか"},
+      {FailureKind::File, "エクスポートできませんでした。ファイルまたはフォルダに書き込めません"},
+      {FailureKind::PageField, "エクスポートできませんでした。ページに必要な項目が見つかりません"},
+      {FailureKind::Other, "エクスポートできませんでした。思いがけないエラーが起きました。"},
+      {FailureKind::Stopped, "エクスポートを途中で中止しました。"},
+  };
+  for (const auto& [kind, sentence] : cases) {
+    const RunReport report = failureReport({kind, "GET http://x/sns/ failed: reset", {}});
+    EXPECT_TRUE(report.text.startsWith(sentence)) << report.text.toStdString();
+    EXPECT_EQ(report.detail, "GET http://x/sns/ failed: reset");
+    EXPECT_EQ(report.informative, "ファイルは何も作られていません。");
+    EXPECT_FALSE(report.text.contains("クッキー") || report.informative.contains("クッキー"));
+  }
+}
+
+// Only what is on disk is named; the counts come with it.
+TEST(RunReportTest, NamesOnlyPathsThatExist) {
+  TempDir folder;
+  RunFailure failure{FailureKind::Connection, "reset", {}};
+  ExportSummary& kept = failure.kept.summary;
+  kept.document = folder.path() / "tavsns_20240101_120000.txt";
+  kept.imageFolder = folder.path() / "20240101_120000";
+  kept.entries = 12;
+  failure.kept.archiveIndex = folder.path() / "tavsns_20240101_120000_archive" / "index.html";
+  writeFileBytes(kept.document, "{}");
+
+  RunReport report = failureReport(failure);
+  EXPECT_TRUE(report.informative.startsWith("そこまでの内容は保存されています。\n日記 12 件"))
+      << report.informative.toStdString();
+  EXPECT_TRUE(report.informative.contains(QString::fromStdString(kept.document.string())));
+  EXPECT_FALSE(report.informative.contains("画像のフォルダ"));
+  EXPECT_FALSE(report.informative.contains("保存版"));
+
+  std::filesystem::create_directories(kept.imageFolder);
+  std::filesystem::create_directories(failure.kept.archiveIndex.parent_path());
+  writeFileBytes(failure.kept.archiveIndex, "<html>");
+  report = failureReport(failure);
+  EXPECT_TRUE(report.informative.contains("画像のフォルダ: " +
+                                          QString::fromStdString(kept.imageFolder.string())));
+  EXPECT_TRUE(report.informative.contains(
+      "ブラウザで読める保存版: " + QString::fromStdString(failure.kept.archiveIndex.string())));
+}
+
+TEST(RunReportTest, CompletionCountsAndArchiveProblem) {
+  TempDir folder;
+  RunOutcome outcome;
+  outcome.summary.document = folder.path() / "tavsns_20240101_120000.txt";
+  writeFileBytes(outcome.summary.document, "{}");
+  outcome.summary.entries = 3;
+  outcome.summary.reusedEntries = 2;
+  outcome.archiveProblem = "disk full";
+  const RunReport report = completionReport(outcome);
+  EXPECT_EQ(report.text, "エクスポートが完了しました。");
+  EXPECT_TRUE(report.informative.contains("前回の保存から再利用: 日記 2 / 3 件"));
+  EXPECT_TRUE(report.informative.contains("保存版は作れませんでした（詳細を表示）"));
+  EXPECT_EQ(report.detail, "ブラウザで読める保存版を作れませんでした: disk full");
+}
 
 // A resumed run's box says how much was taken from earlier runs, when those runs read it, and
 // that later changes on the site are only in a fresh export; a fresh run's box says none of it.
-TEST(RunReport, AResumedRunTellsWhatItReusedAndFromWhen) {
+TEST(RunReportTest, AResumedRunTellsWhatItReusedAndFromWhen) {
   const char* const note =
       "再利用した日記とアルバムは %1 の実行で読んだときのままです。その後にサイトで変わった内容"
       "は、新しくエクスポートしたときだけに入ります。";
@@ -15,20 +80,23 @@ TEST(RunReport, AResumedRunTellsWhatItReusedAndFromWhen) {
   outcome.summary.entries = 6;
   outcome.summary.albums = 2;
   outcome.summary.imagesStored = 10;
-  EXPECT_FALSE(completionText(outcome).contains("再利用"));
+  EXPECT_FALSE(completionReport(outcome).informative.contains("再利用"));
 
   outcome.summary.reusedEntries = 4;
   outcome.summary.reusedAlbums = 1;
   outcome.summary.reusedImages = 7;
   outcome.summary.oldestReused = "20261217_081500";
   outcome.summary.newestReused = "20261217_081500";
-  const QString text = completionText(outcome);
+  const QString text = completionReport(outcome).informative;
   EXPECT_TRUE(
       text.contains("前回の保存から再利用: 日記 4 / 6 件、アルバム 1 / 2 件、画像 7 / 10 枚"))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QString(note).arg("2026-12-17 08:15:00"))) << text.toStdString();
 
   outcome.summary.newestReused = "20261217_084000";
-  EXPECT_TRUE(completionText(outcome).contains(
+  EXPECT_TRUE(completionReport(outcome).informative.contains(
       QString(note).arg("2026-12-17 08:15:00〜2026-12-17 08:40:00")));
 }
+
+}  // namespace
+}  // namespace mirebay::test

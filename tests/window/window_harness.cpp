@@ -83,10 +83,44 @@ void scriptSite(FakeSns& site) {
 
 }  // namespace
 
+namespace {
+
+template <typename T>
+T* part(const MainWindow& form, const char* name) {
+  T* found = form.findChild<T*>(name);
+  if (!found) ADD_FAILURE() << "no " << name;
+  return found;
+}
+
+}  // namespace
+
+QLineEdit* urlEdit(const MainWindow& form) {
+  return part<QLineEdit>(form, "url");
+}
+QPushButton* connectButton(const MainWindow& form) {
+  return part<QPushButton>(form, "connect");
+}
+QPushButton* settingsButton(const MainWindow& form) {
+  return part<QPushButton>(form, "settings");
+}
+QLabel* hintLabel(const MainWindow& form) {
+  return part<QLabel>(form, "hint");
+}
+QLabel* hintSettings(const MainWindow& form) {
+  return part<QLabel>(form, "hintSettings");
+}
+QProgressBar* progressBar(const MainWindow& form) {
+  return part<QProgressBar>(form, "progress");
+}
+QPushButton* runButton(const MainWindow& form) {
+  return part<QPushButton>(form, "runButton");
+}
+
 FormState FormState::of(const MainWindow& form) {
-  return {form.urlEdit->isEnabled(),   form.connectButton->isEnabled(), form.browser->isEnabled(),
-          form.progressBar->minimum(), form.progressBar->maximum(),     form.progressBar->value(),
-          form.urlEdit->text()};
+  return {urlEdit(form)->isEnabled(),   connectButton(form)->isEnabled(),
+          form.browser()->isEnabled(),  progressBar(form)->minimum(),
+          progressBar(form)->maximum(), progressBar(form)->value(),
+          urlEdit(form)->text()};
 }
 
 void ScriptedRun::run(const RunRequest& request, const ProgressCallback& progress,
@@ -160,13 +194,15 @@ void WindowTest::SetUpTestSuite() {
   m_form = new MainWindow(
       settings, [](const RunRequest& request, const ProgressCallback& progress,
                    const CompleteCallback& complete) { m_run(request, progress, complete); });
+  // Failures are reported at once unless a test asks for automatic resumes.
+  m_form->setRetryWaits([](int) { return std::nullopt; });
   m_form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(m_form));
   // A first document, so that scripts have a page to run in.
   bool blank = false;
-  auto connection =
-      QObject::connect(m_form->browser, &QWebEngineView::loadFinished, [&](bool) { blank = true; });
-  m_form->browser->load(QUrl("about:blank"));
+  auto connection = QObject::connect(m_form->browser(), &QWebEngineView::loadFinished,
+                                     [&](bool) { blank = true; });
+  m_form->browser()->load(QUrl("about:blank"));
   bool loaded = QTest::qWaitFor([&] { return blank; }, kWaitMs);
   QObject::disconnect(connection);
   ASSERT_TRUE(loaded);
@@ -194,7 +230,11 @@ void WindowTest::SetUp() {
   QObject::connect(m_boxCloser.get(), &QTimer::timeout, [this] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
-    m_boxes.push_back({box->text(), box->icon(), FormState::of(form()), box->windowTitle()});
+    QStringList buttons;
+    for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    m_boxes.push_back({box->text(), box->icon(), FormState::of(form()), box->windowTitle(),
+                       box->informativeText(), box->detailedText(),
+                       box->defaultButton() ? box->defaultButton()->text() : QString(), buttons});
     for (QAbstractButton* button : box->buttons()) {
       if (!m_answer.isEmpty() && button->text() == m_answer) {
         button->click();
@@ -211,23 +251,30 @@ void WindowTest::TearDown() {
   // Runs a test left behind must not outlive it: the next test's window is the same.
   for (int left = m_script->running(); left > 0; --left)
     m_script->push(ScriptedRun::FailStep{"test over"});
-  EXPECT_TRUE(waitFor([&] { return m_script->running() == 0 && form().browser->isEnabled(); }))
+  EXPECT_TRUE(waitFor([&] { return m_script->running() == 0 && form().browser()->isEnabled(); }))
       << "a run did not end";
   settle();
   m_boxCloser.reset();
-  form().browser->stop();
-  form().urlEdit->setEnabled(true);
-  form().connectButton->setEnabled(true);
-  form().browser->setEnabled(true);
-  form().progressBar->setRange(0, 100);
-  form().progressBar->setValue(0);
+  rearm();
+  progressBar(form())->setRange(0, 100);
+  progressBar(form())->setValue(0);
+}
+
+void WindowTest::rearm() {
+  bool finished = false;
+  auto connection = QObject::connect(form().browser(), &QWebEngineView::loadFinished,
+                                     [&](bool) { finished = true; });
+  urlEdit(form())->setText("about:blank");
+  connectButton(form())->click();
+  EXPECT_TRUE(waitFor([&] { return finished; }));
+  QObject::disconnect(connection);
 }
 
 void WindowTest::loadAndSettle(const QUrl& url) {
   bool finished = false;
-  auto connection = QObject::connect(form().browser, &QWebEngineView::loadFinished,
+  auto connection = QObject::connect(form().browser(), &QWebEngineView::loadFinished,
                                      [&](bool) { finished = true; });
-  form().browser->load(url);
+  form().browser()->load(url);
   EXPECT_TRUE(waitFor([&] { return finished; })) << url.toString().toStdString();
   QObject::disconnect(connection);
   settle();
@@ -237,7 +284,7 @@ void WindowTest::settle() {
   // Script results come back in order, and the window's own reading of the cookie string went
   // out before this one: once this one is back, the window's is back and queued.
   bool back = false;
-  form().browser->page()->runJavaScript("0", [&](const QVariant&) { back = true; });
+  form().browser()->page()->runJavaScript("0", [&](const QVariant&) { back = true; });
   EXPECT_TRUE(waitFor([&] { return back; }));
   QCoreApplication::processEvents();
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -23,6 +27,15 @@
 #include "model/progress.h"
 
 namespace mirebay::test {
+
+// The window's parts, found by their object names.
+QLineEdit* urlEdit(const MainWindow& form);
+QPushButton* connectButton(const MainWindow& form);
+QPushButton* settingsButton(const MainWindow& form);
+QLabel* hintLabel(const MainWindow& form);
+QLabel* hintSettings(const MainWindow& form);
+QProgressBar* progressBar(const MainWindow& form);
+QPushButton* runButton(const MainWindow& form);
 
 // What the window shows at one moment.
 struct FormState {
@@ -79,6 +92,12 @@ struct BoxSeen {
   QMessageBox::Icon icon;
   FormState behind;
   QString title;
+  QString informative;
+  QString detail;
+  QString defaultButton;
+  QStringList buttons;
+  // Everything the box says, for looking for a phrase wherever it is.
+  QString all() const { return text + "\n" + informative + "\n" + detail; }
 };
 
 // One window and one fake site for the whole suite: WebEngine starts slowly.
@@ -103,6 +122,8 @@ class WindowTest : public ::testing::Test {
   bool waitFor(const std::function<bool()>& condition);
   // Waits for the run to have given back the controls.
   void waitUntilReady();
+  // Connect to about:blank: a deliberate action, so that the next signed-in page starts a run.
+  void rearm();
 
   std::vector<BoxSeen> m_boxes;
   // The button the next boxes are answered with; OK when empty.

@@ -1,6 +1,9 @@
-// Not a test: grabs the window during a run and its result boxes as PNG files, for looking at
-// what a person sees. Usage: window_screenshots OUT_DIR (under a display, e.g. xvfb-run).
+// Not a test: grabs what a person sees as PNG files, for looking at it: the settings dialog, the
+// window during a run (with 中止) at its default size and larger, the result boxes, and the
+// offer to go on from an unfinished export. Usage: window_screenshots OUT_DIR (under a display,
+// e.g. xvfb-run).
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -14,32 +17,55 @@
 
 #include "demo_site.h"
 #include "engine_run.h"
+#include "japanese_texts.h"
 #include "main_window.h"
 #include "model/export_error.h"
+#include "settings_dialog.h"
 #include "temp_dir.h"
 
 using namespace mirebay;
 
 namespace {
 
-// Grabs each message box that shows as name_N.png, then answers it.
-void grabBoxes(const QString& folder, const QString& name) {
+// Grabs the next modal dialog that shows as name.png, then lets answer close it.
+void grabNextDialog(const QString& file, std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [=] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || !box->isVisible()) return;
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || !dialog->isVisible()) return;
+    timer->stop();
     QTest::qWait(300);
-    box->grab().save(folder + "/" + name + ".png");
-    box->accept();
+    dialog->grab().save(file);
+    answer(dialog);
     timer->deleteLater();
   });
   timer->start(50);
+}
+
+void accept(QWidget* dialog) {
+  if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+    box->accept();
+    return;
+  }
+  qobject_cast<QDialog*>(dialog)->reject();
+}
+
+// A window of its own cookie store, so that each starts signed out.
+void ownProfile(MainWindow& window) {
+  auto* profile = new QWebEngineProfile(&window);
+  window.browser()->setPage(new QWebEnginePage(profile, window.browser()));
+}
+
+void signIn(MainWindow& window) {
+  window.browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  JapaneseTexts japanese;
+  QApplication::installTranslator(&japanese);
   if (argc != 2) {
     std::cerr << "usage: window_screenshots OUT_DIR\n";
     return 2;
@@ -47,48 +73,76 @@ int main(int argc, char* argv[]) {
   const QString out = argv[1];
   demo::DemoSite site;
   test::TempDir output;
-  bool midRunGrabbed = false;
-  MainWindow window({site.baseUrl(), site.portalUrl(), output.path(), {}},
+  const Settings settings{site.baseUrl(), site.portalUrl(), output.path(), {}};
+
+  // The settings dialog with a mistake in the base URL.
+  {
+    SettingsDialog dialog(settings, QString::fromStdString(output.path().string()));
+    dialog.findChild<QLineEdit*>("baseUrl")->setText("https://sns.example.org/sns");
+    dialog.show();
+    QTest::qWait(500);
+    dialog.grab().save(out + "/settings_dialog.png");
+  }
+
+  // A run, stopped with 中止 half-way; the box offers to go on.
+  MainWindow window(settings,
                     test::engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(150)));
-  auto* profile = new QWebEngineProfile(&window);
-  window.browser->setPage(new QWebEnginePage(profile, window.browser));
+  ownProfile(window);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
-  window.browser->load(QUrl(QString::fromStdString(site.portalUrl())));
   QTest::qWait(1500);
   window.grab().save(out + "/window_portal.png");
-  grabBoxes(out, "box_complete");
-  window.browser->page()->runJavaScript("document.getElementById('sign-in').click()");
-  const bool ran = QTest::qWaitFor(
-      [&] {
-        if (!midRunGrabbed && window.progressBar->value() > 150) {
-          window.grab().save(out + "/window_running.png");
-          midRunGrabbed = true;
-        }
-        return midRunGrabbed && window.connectButton->isEnabled();
-      },
-      120000);
+  auto* bar = window.findChild<QProgressBar*>("progress");
+  auto* runButton = window.findChild<QPushButton*>("runButton");
+  auto* connect = window.findChild<QPushButton*>("connect");
+  signIn(window);
+  bool ran = QTest::qWaitFor([&] { return bar->value() > 150 && bar->isTextVisible(); }, 120000);
+  window.grab().save(out + "/window_running.png");
+  window.resize(1240, 734);
+  QTest::qWait(500);
+  window.grab().save(out + "/window_running_large.png");
+  window.resize(940, 534);
+  grabNextDialog(out + "/box_stopped.png", accept);
+  runButton->click();
+  ran = ran && QTest::qWaitFor([&] { return connect->isEnabled(); }, 60000);
+  QTest::qWait(300);
+  window.grab().save(out + "/window_after_stop.png");
+  window.close();
+
+  // The program opened again: the unfinished export is named and offered after sign-in.
+  MainWindow again(settings,
+                   test::engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(1)));
+  ownProfile(again);
+  again.show();
+  QTest::qWait(1500);
+  again.grab().save(out + "/window_unfinished.png");
+  grabNextDialog(out + "/box_resume_offer.png", [=](QWidget* dialog) {
+    grabNextDialog(out + "/box_complete.png", accept);
+    qobject_cast<QMessageBox*>(dialog)->defaultButton()->click();
+  });
+  signIn(again);
+  const bool resumed =
+      QTest::qWaitFor([&] { return QFile::exists(out + "/box_complete.png"); }, 120000);
+  QTest::qWait(500);
+  again.grab().save(out + "/window_after_export.png");
 
   // A failure after part of the export was written.
   MainWindow failing(
-      {site.baseUrl(), site.portalUrl(), output.path(), {}},
-      [&](const RunRequest& request, const ProgressCallback&, const CompleteCallback&) {
+      settings, [&](const RunRequest& request, const ProgressCallback&, const CompleteCallback&) {
         request.summary->document = output.path() / "tavsns_20240101_120000.txt";
-        request.summary->imageFolder = output.path() / "20240101_120000";
+        test::writeFileBytes(request.summary->document, "{}");
         request.summary->entries = 120;
         request.summary->comments = 340;
         throw SignedOut(site.baseUrl() + "?m=pc&a=page_h_diary_edit&id=121");
       });
-  auto* failingProfile = new QWebEngineProfile(&failing);
-  failing.browser->setPage(new QWebEnginePage(failingProfile, failing.browser));
+  ownProfile(failing);
   failing.show();
-  grabBoxes(out, "box_failed");
-  failing.browser->load(QUrl(QString::fromStdString(site.portalUrl())));
-  QTest::qWait(800);
-  failing.browser->page()->runJavaScript("document.getElementById('sign-in').click()");
+  grabNextDialog(out + "/box_failed.png", accept);
+  QTest::qWait(1500);
+  signIn(failing);
   const bool failed =
       QTest::qWaitFor([&] { return QFile::exists(out + "/box_failed.png"); }, 30000);
-  if (!ran || !failed) return 1;
+  if (!ran || !resumed || !failed) return 1;
   std::cout << "screenshots in " << out.toStdString() << "\n";
   return 0;
 }

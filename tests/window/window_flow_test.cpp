@@ -1,0 +1,311 @@
+// How a person starts, stops, resumes and sets up exports in the window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QTest>
+#include <QWebEngineView>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "generated_account.h"
+#include "settings_dialog.h"
+#include "stored_settings_file.h"
+#include "temp_dir.h"
+#include "window_harness.h"
+
+namespace mirebay::test {
+namespace {
+
+using CompleteStep = ScriptedRun::CompleteStep;
+using FailStep = ScriptedRun::FailStep;
+using ProgressStep = ScriptedRun::ProgressStep;
+
+// What a stopped or failed run leaves for a resume: a document with its journal beside it.
+std::filesystem::path unfinishedExport(const std::filesystem::path& folder, const char* stamp) {
+  const std::filesystem::path document = folder / ("tavsns_" + std::string(stamp) + ".txt");
+  writeFileBytes(document, "{");
+  writeFileBytes(folder / ("tavsns_" + std::string(stamp) + ".journal"), "x");
+  return document;
+}
+
+// 中止 stops a real run as closing does: the document well-formed, no partial file, the journal
+// kept; the box offers to go on, and going on takes what was written from the earlier run.
+TEST_F(WindowTest, StopButtonStopsTheRunAndOffersToResume) {
+  FakeSns account;
+  AccountShape shape{.months = 2, .entries = 10, .albums = 1, .picturesPerPage = 2};
+  scriptGeneratedAccount(account, shape);
+  TempDir output;
+  useRun(engineRun(account.baseUrl(), output.path(), std::chrono::milliseconds(40)));
+  loadAndSettle(siteUrl("/sns/e2e/home"));
+  ASSERT_TRUE(waitFor([&] { return runButton(form())->isVisible(); }));
+  EXPECT_EQ(runButton(form())->text(), "中止");
+  // Into the entries: the document is open.
+  ASSERT_TRUE(waitFor([&] { return progressBar(form())->value() > 150; }));
+  m_answer = "続きから再開";
+  QTest::mouseClick(runButton(form()), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 2; }));
+  waitUntilReady();
+
+  const BoxSeen& stopped = m_boxes[0];
+  EXPECT_EQ(stopped.text, "エクスポートを途中で中止しました。");
+  EXPECT_EQ(stopped.icon, QMessageBox::Information);
+  EXPECT_EQ(stopped.defaultButton, "続きから再開");
+  EXPECT_TRUE(stopped.informative.startsWith("そこまでの内容は保存されています。"));
+  const BoxSeen& completed = m_boxes[1];
+  EXPECT_EQ(completed.text, "エクスポートが完了しました。");
+  EXPECT_TRUE(completed.informative.contains("前回の保存から再利用"))
+      << completed.all().toStdString();
+
+  int documents = 0;
+  int journals = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".part"), std::string::npos) << name;
+    journals += entry.path().extension() == ".journal";
+    if (entry.path().extension() != ".txt") continue;
+    ++documents;
+    EXPECT_TRUE(nlohmann::json::accept(readFileBytes(entry.path()))) << name;
+  }
+  // The complete export replaced the stopped one it went on from.
+  EXPECT_EQ(documents, 1);
+  EXPECT_EQ(journals, 0);
+}
+
+// After an export has ended, browsing to a signed-in page starts nothing; the run button or
+// Connect does.
+TEST_F(WindowTest, AfterAnExportOnlyADeliberateActionStartsAnother) {
+  const QUrl home = siteUrl("/sns/three/home");
+  loadAndSettle(home);
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  script().push(CompleteStep{});
+  waitUntilReady();
+  EXPECT_TRUE(runButton(form())->isVisible());
+  EXPECT_EQ(runButton(form())->text(), "もう一度エクスポート");
+
+  loadAndSettle(home);
+  loadAndSettle(siteUrl("/sns/httponly/home"));
+  EXPECT_EQ(script().starts(), 1);
+  EXPECT_TRUE(hintLabel(form())->text().contains("もう一度エクスポート"))
+      << hintLabel(form())->text().toStdString();
+
+  // On a signed-in page the button starts at once.
+  QTest::mouseClick(runButton(form()), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
+  script().push(FailStep{"page lacks a field", {}, FailureKind::PageField});
+  waitUntilReady();
+  loadAndSettle(home);
+  EXPECT_EQ(script().starts(), 2);
+
+  // Connect arms it again: the next signed-in page starts.
+  rearm();
+  loadAndSettle(home);
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 3; }));
+  script().push(CompleteStep{});
+  waitUntilReady();
+}
+
+// A failure that may pass is resumed by itself after a countdown, at most as often as the
+// waits allow; one that does not pass is reported at once. 中止 ends a countdown.
+TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
+  TempDir output;
+  const std::filesystem::path document = unfinishedExport(output.path(), "20240101_120000");
+  form().setRetryWaits([](int attempt) -> std::optional<std::chrono::milliseconds> {
+    if (attempt > 2) return std::nullopt;
+    return std::chrono::milliseconds(1500);
+  });
+  loadAndSettle(siteUrl("/sns/three/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    script().push(ProgressStep{0, 500});
+    script().push(FailStep{"connection reset", document, FailureKind::Connection});
+    ASSERT_TRUE(waitFor([&] { return progressBar(form())->text().contains("自動で再開"); }));
+    EXPECT_TRUE(progressBar(form())->text().contains(QString("（%1 回目）").arg(attempt)))
+        << progressBar(form())->text().toStdString();
+    EXPECT_EQ(runButton(form())->text(), "中止");
+    EXPECT_FALSE(form().browser()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return script().starts() == attempt + 1; }));
+    EXPECT_EQ(script().lastResumeFrom(), document);
+    EXPECT_EQ(script().lastCookies().size(), 3u);
+  }
+  EXPECT_TRUE(m_boxes.empty());
+  // No wait left: the box, with the resume offered.
+  script().push(FailStep{"timed out", document, FailureKind::Timeout});
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  waitUntilReady();
+  EXPECT_EQ(m_boxes[0].defaultButton, "続きから再開");
+  EXPECT_EQ(script().starts(), 3);
+
+  // Never retried: a signed-out session, a file failure, a page without a field.
+  for (const FailureKind kind :
+       {FailureKind::SignedOut, FailureKind::File, FailureKind::PageField}) {
+    m_boxes.clear();
+    rearm();
+    loadAndSettle(siteUrl("/sns/three/home"));
+    const int starts = script().starts();
+    ASSERT_TRUE(waitFor([&] { return script().running() == 1; }));
+    script().push(FailStep{"no", document, kind});
+    ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+    waitUntilReady();
+    EXPECT_EQ(script().starts(), starts);
+  }
+
+  // 中止 during the countdown: the box instead of the resume.
+  m_boxes.clear();
+  rearm();
+  loadAndSettle(siteUrl("/sns/three/home"));
+  const int starts = script().starts();
+  ASSERT_TRUE(waitFor([&] { return script().running() == 1; }));
+  script().push(FailStep{"connection reset", document, FailureKind::Connection});
+  ASSERT_TRUE(waitFor([&] { return progressBar(form())->text().contains("自動で再開"); }));
+  QTest::mouseClick(runButton(form()), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  waitUntilReady();
+  QTest::qWait(2000);
+  EXPECT_EQ(script().starts(), starts);
+  form().setRetryWaits([](int) { return std::nullopt; });
+}
+
+// An unfinished export in the output folder (the program was closed, the machine restarted) is
+// named in the hint and offered after sign-in; the newest one.
+TEST_F(WindowTest, UnfinishedExportInTheFolderIsOfferedAfterSignIn) {
+  TempDir output;
+  unfinishedExport(output.path(), "20240101_120000");
+  const std::filesystem::path newest = unfinishedExport(output.path(), "20240301_090000");
+  writeFileBytes(output.path() / "tavsns_20240401_100000.txt", "{}");  // complete: no journal
+  Settings settings{site().baseUrl(), site().origin() + "/portal/", output.path()};
+  MainWindow window(settings, [&](const RunRequest& request, const ProgressCallback& progress,
+                                  const CompleteCallback& complete) {
+    script().run(request, progress, complete);
+  });
+  EXPECT_TRUE(
+      hintLabel(window)->text().contains("途中で終わったエクスポート（2024-03-01 09:00 に開始）"))
+      << hintLabel(window)->text().toStdString();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  m_answer = "続きから再開";
+  window.browser()->load(siteUrl("/sns/three/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  EXPECT_EQ(script().lastResumeFrom(), newest);
+  ASSERT_EQ(m_boxes.size(), 1u);
+  EXPECT_EQ(m_boxes[0].defaultButton, "続きから再開");
+  EXPECT_TRUE(m_boxes[0].informative.contains("2024-03-01 09:00"));
+  script().push(CompleteStep{});
+  ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 2; }));
+  EXPECT_TRUE(waitFor([&] { return connectButton(window)->isEnabled(); }));
+}
+
+// A page of another site says so and offers the settings.
+TEST_F(WindowTest, HintNamesTheSiteAndOffersSettingsOnAnother) {
+  QUrl other = siteUrl("/portal/");
+  other.setHost("localhost");
+  loadAndSettle(other);
+  EXPECT_TRUE(hintLabel(form())->text().contains("設定したサイト（127.0.0.1）のものではありません"))
+      << hintLabel(form())->text().toStdString();
+  EXPECT_TRUE(hintSettings(form())->isVisible());
+  loadAndSettle(siteUrl("/portal/"));
+  EXPECT_TRUE(hintLabel(form())->text().startsWith("127.0.0.1 にログインすると"))
+      << hintLabel(form())->text().toStdString();
+  EXPECT_FALSE(hintSettings(form())->isVisible());
+}
+
+// An output folder that cannot be written is told when the window opens, before sign-in.
+TEST_F(WindowTest, UnwritableOutputFolderIsReportedAtStart) {
+  TempDir output;
+  const std::filesystem::path file = output.path() / "file";
+  writeFileBytes(file, "x");
+  MainWindow window({site().baseUrl(), site().origin() + "/portal/", file},
+                    [](const RunRequest&, const ProgressCallback&, const CompleteCallback&) {});
+  window.show();
+  ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  EXPECT_EQ(m_boxes[0].text, "保存先のフォルダに保存できません。");
+  EXPECT_TRUE(m_boxes[0].informative.contains(QString::fromStdString(file.string())));
+  EXPECT_TRUE(m_boxes[0].buttons.contains("設定…"));
+  EXPECT_TRUE(hintLabel(window)->text().contains("保存先のフォルダ"));
+  EXPECT_TRUE(hintSettings(window)->isVisible());
+}
+
+// Each field is checked as it is typed, the reason shown beside it; OK only when all are right.
+TEST(SettingsDialogTest, FieldsAreCheckedAsTyped) {
+  TempDir folder;
+  SettingsDialog dialog({}, "/default/folder");
+  auto* baseUrl = dialog.findChild<QLineEdit*>("baseUrl");
+  auto* portalUrl = dialog.findChild<QLineEdit*>("portalUrl");
+  auto* outputFolder = dialog.findChild<QLineEdit*>("outputFolder");
+  QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+  struct Case {
+    QLineEdit* field;
+    QString text;
+    const char* reason;  // empty: accepted
+  };
+  const Case cases[] = {
+      {baseUrl, "", "SNS のアドレスを入れてください"},
+      {baseUrl, "sns.example.org/sns/", "https:// か http:// で始めて"},
+      {baseUrl, "https://sns.example.org/sns", "最後に「/」を付けて"},
+      {baseUrl, "https://sns.example.org/", "SNS のフォルダ一つだけ"},
+      {baseUrl, "https://sns.example.org/a/b/", "SNS のフォルダ一つだけ"},
+      {baseUrl, "https://sns.example.org:x/sns/", "ポート番号"},
+      {baseUrl, "https://sns.example.org/sns/", ""},
+      {portalUrl, "ftp://x/", "https:// か http:// で始めて"},
+      {portalUrl, "https://portal.example.org/login", ""},
+      {outputFolder, "relative/folder", "/ から始まる"},
+      {outputFolder, QString::fromStdString((folder.path() / "none").string()), "ありません"},
+      {outputFolder, QString::fromStdString(folder.path().string()), ""},
+      {outputFolder, "", ""},
+  };
+  for (const Case& c : cases) {
+    c.field->setText(c.text);
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    QString shown;
+    for (QLabel* label : labels)
+      if (!label->isHidden() && label->styleSheet().contains("color")) shown += label->text();
+    if (*c.reason) {
+      EXPECT_TRUE(shown.contains(c.reason)) << c.text.toStdString() << ": " << shown.toStdString();
+      EXPECT_FALSE(ok->isEnabled()) << c.text.toStdString();
+    } else {
+      EXPECT_TRUE(shown.isEmpty()) << c.text.toStdString() << ": " << shown.toStdString();
+    }
+  }
+  EXPECT_TRUE(ok->isEnabled());
+  portalUrl->clear();
+  EXPECT_EQ(portalUrl->placeholderText(), "https://sns.example.org/");
+  EXPECT_EQ(dialog.stored().portalUrl, "https://sns.example.org/");
+  EXPECT_EQ(dialog.stored().outputDir, "");
+}
+
+// No site set: the dialog opens at start; what it stores is what the window and the next start
+// use.
+TEST(SettingsDialogTest, OpensAtStartWithoutASiteAndStoresWhatIsSet) {
+  writeStoredSettings({});
+  MainWindow window({}, [](const RunRequest&, const ProgressCallback&, const CompleteCallback&) {});
+  EXPECT_TRUE(hintLabel(window)->text().contains("まだ設定されていません"));
+  // The dialog is modal: the test waits beneath it, so a timer fills it in.
+  bool filled = false;
+  QTimer filler;
+  QObject::connect(&filler, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+    if (!dialog || filled) return;
+    filled = true;
+    dialog->findChild<QLineEdit*>("baseUrl")->setText("http://127.0.0.1:1/sns/");
+    dialog->findChild<QCheckBox*>("autoResume")->setChecked(false);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  filler.start(20);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.settings().snsBaseUrl.empty(); }, 30000));
+  EXPECT_TRUE(filled);
+  EXPECT_EQ(window.settings().snsBaseUrl, "http://127.0.0.1:1/sns/");
+  EXPECT_EQ(window.settings().portalUrl, "http://127.0.0.1:1/");
+  EXPECT_FALSE(window.settings().autoResume);
+  EXPECT_EQ(urlEdit(window)->text(), "http://127.0.0.1:1/");
+  EXPECT_TRUE(hintLabel(window)->text().startsWith("127.0.0.1 にログインすると"));
+  const StoredSettings stored = readStoredSettings();
+  EXPECT_EQ(stored.snsBaseUrl, "http://127.0.0.1:1/sns/");
+  EXPECT_EQ(stored.portalUrl, "http://127.0.0.1:1/");
+  EXPECT_EQ(stored.autoResume, false);
+  writeStoredSettings({});
+}
+
+}  // namespace
+}  // namespace mirebay::test

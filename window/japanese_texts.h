@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QTranslator>
+
+namespace mirebay {
+
+// The few texts of Qt's own dialogs a person meets in this program, in Japanese, for machines
+// without Qt's translations.
+class JapaneseTexts final : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                    int n) const override;
+};
+
+}  // namespace mirebay

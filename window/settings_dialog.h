@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "io/settings.h"
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
+class QLineEdit;
+
+namespace mirebay {
+
+// The person's settings: the SNS, its member portal, the output folder and the automatic
+// resume. Each field is checked as it is typed, the reason for a refusal shown beside it; OK
+// is offered only when every field is right.
+class SettingsDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // shown: the values the program uses now; defaultFolder: where an empty folder field writes.
+  SettingsDialog(const Settings& shown, const QString& defaultFolder, QWidget* parent = nullptr);
+
+  // What to store; an empty portal is filled in from the base URL.
+  StoredSettings stored() const;
+
+ private:
+  void check();
+  void chooseFolder();
+
+  QLineEdit* m_baseUrl;
+  QLabel* m_baseUrlProblem;
+  QLineEdit* m_portalUrl;
+  QLabel* m_portalUrlProblem;
+  QLineEdit* m_folder;
+  QLabel* m_folderProblem;
+  QCheckBox* m_autoResume;
+  QDialogButtonBox* m_buttons;
+};
+
+// Why a base URL is refused, in the reader's words; empty when it is accepted.
+QString baseUrlProblemText(const QString& url);
+// Why a portal URL is refused; empty when it is accepted (an empty one is filled in).
+QString portalUrlProblemText(const QString& url);
+// Why an output folder cannot be used; empty when it can (an empty one is the default folder).
+QString folderProblemText(const QString& folder);
+
+}  // namespace mirebay
