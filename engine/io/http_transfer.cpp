@@ -119,6 +119,8 @@ void HttpTransfer::startBody() {
     m_decoders.push_back(std::make_unique<GzipDecoder>());
   if (m_decoders.empty() && m_contentLength && *m_contentLength > m_limit.bytes)
     fail(tooLarge() + " (" + std::to_string(*m_contentLength) + " bytes announced)");
+  if (m_decoders.empty() && m_contentLength && m_limit.checkAnnounced)
+    m_limit.checkAnnounced(*m_contentLength);
 }
 
 // Unpacks piece through the decoders from layer on, and hands on what comes out.

@@ -10,6 +10,7 @@
 #include "model/links.h"
 #include "model/progress.h"
 #include "pages/sign_in_page.h"
+#include "run/disk_reserve.h"
 #include "run/export_run.h"
 #include "text/message_text.h"
 #include "text/utf8.h"
@@ -38,23 +39,6 @@ std::string imageFileName(const std::string& url) {
   return name;
 }
 
-std::string mebibytes(std::uint64_t bytes) {
-  return std::to_string(bytes >> 20) + " MiB";
-}
-
-// A disk filled by images would leave no room for anything else; the run stops before.
-void checkFreeSpace(const std::filesystem::path& folder, std::uint64_t reserve,
-                    const std::string& name) {
-  std::error_code error;
-  const std::filesystem::space_info space = std::filesystem::space(folder, error);
-  if (error || space.available >= reserve) return;  // an unreadable folder fails at the file
-  throw ExportError("only " + mebibytes(space.available) + " free on the file system of " +
-                        forMessage(folder.string(), 1000) + ", less than the " +
-                        mebibytes(reserve) + " kept free: the export stops before image " +
-                        forMessage(name),
-                    FailureKind::File);
-}
-
 }  // namespace
 
 namespace {
@@ -79,18 +63,20 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
   const ResumeSource* earlier = run.resumeSource();
   for (const std::string& url : imageUrls) {
     const std::string name = imageFileName(url);
-    checkFreeSpace(imageFolder, run.settings().freeSpaceReserve, name);
+    DiskReserve reserve(run.settings(), imageFolder, name);
     // The body goes to a staged file of its own: a file under the image's name is always
     // complete, and a failed download touches no other file.
     StagedFile staged(run.imageStaging(), kImageBufferSize);
     JournalImage recorded{url, name, 0};
     auto store = [&](std::string_view piece) {
+      reserve.write(piece.size());
       staged.write(piece);
       recorded.size += piece.size();
     };
     const auto stored = earlier ? earlier->storedImage(url) : std::nullopt;
     if (stored) {
       // Copied through the staged file, so an earlier file is never shared or changed.
+      reserve.announced(stored->size);
       readInPieces(stored->file, store);
       if (recorded.size != stored->size)
         throw ExportError("image " + forMessage(stored->file.string(), 1000) +
@@ -99,10 +85,13 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
       ++run.summary().reusedImages;
     } else {
       std::string head;  // enough of the body to tell the sign-in page from an image
-      run.download(url, [&](std::string_view piece) {
-        if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
-        store(piece);
-      });
+      run.download(
+          url,
+          [&](std::string_view piece) {
+            if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
+            store(piece);
+          },
+          [&](std::uint64_t length) { reserve.announced(length); });
       if (isSignInPage(head)) throw SignedOut(url);
     }
     staged.commit(imageFolder / name);
