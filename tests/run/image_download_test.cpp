@@ -274,7 +274,8 @@ TEST_F(RunImages, ALinkFifoOrFolderUnderAnImageNameStaysAndEndsTheRun) {
   for (const auto& [kind, plant] : cases) {
     SCOPED_TRACE(kind);
     TempDir folder;
-    for (const std::string& stamp : stampsAroundNow()) {
+    const std::vector<std::string> stamps = stampsAroundNow();
+    for (const std::string& stamp : stamps) {
       std::filesystem::create_directory(folder.path() / stamp);
       plant(folder.path() / stamp / "x.jpg");
     }
@@ -286,7 +287,7 @@ TEST_F(RunImages, ALinkFifoOrFolderUnderAnImageNameStaysAndEndsTheRun) {
     EXPECT_NE(message.find("x.jpg: something other than a regular file is in the way"),
               std::string::npos)
         << message;
-    for (const std::string& stamp : stampsAroundNow()) {
+    for (const std::string& stamp : stamps) {
       const auto status = std::filesystem::symlink_status(folder.path() / stamp / "x.jpg");
       EXPECT_NE(status.type(), std::filesystem::file_type::regular);
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / stamp),
