@@ -18,7 +18,6 @@
 #include "run/image_download.h"
 #include "run/replaced_runs.h"
 #include "text/message_text.h"
-#include "text/utf8.h"
 #include "text/utf8_stream.h"
 
 namespace mirebay {
