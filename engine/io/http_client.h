@@ -37,6 +37,9 @@ struct ResponseLimit {
   std::uint64_t bytes = std::numeric_limits<std::uint64_t>::max();
   std::string_view what = "response body";
   std::chrono::milliseconds time = std::chrono::milliseconds::max();
+  // When set, is shown the length a body sent without content coding announces, before any of
+  // it is delivered, and may refuse it by throwing.
+  std::function<void(std::uint64_t)> checkAnnounced{};
 };
 
 // One libcurl easy handle with its cookie store, for one run. Follows at most 5 redirects, only

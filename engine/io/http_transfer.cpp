@@ -164,6 +164,8 @@ void HttpTransfer::startBody() {
   }
   if (m_decoders.empty() && m_contentLength && *m_contentLength > m_limit.bytes)
     fail(tooLarge() + " (" + std::to_string(*m_contentLength) + " bytes announced)");
+  if (m_decoders.empty() && m_contentLength && m_limit.checkAnnounced)
+    m_limit.checkAnnounced(*m_contentLength);
 }
 
 // Unpacks piece through the decoders from layer on, and hands on what comes out.

@@ -18,7 +18,8 @@
 #include "run/entries_phase.h"
 #include "run/image_download.h"
 #include "run/replaced_runs.h"
-#include "text/utf8.h"
+#include "text/message_text.h"
+#include "text/utf8_stream.h"
 
 namespace mirebay {
 
@@ -81,11 +82,22 @@ void ExportRun::request(RequestKind kind, const std::function<void()>& send) {
 }
 
 std::string ExportRun::fetchPage(const std::string& url) {
-  std::string body;
+  // Decoded as it arrives: the raw body is never held whole beside its text.
+  Utf8Stream decoder(m_settings.maxPageBytes);
+  auto tooLarge = [&] {
+    return ExportError("GET " + forMessage(url) +
+                       " failed: the page's text is larger than its limit of " +
+                       std::to_string(m_settings.maxPageBytes >> 20) + " MiB");
+  };
   request(RequestKind::Page, [&] {
-    body = m_client.get(url, {m_settings.maxPageBytes, "page", m_settings.maxPageTime});
+    m_client.get(url,
+                 [&](std::string_view piece) {
+                   if (!decoder.append(piece)) throw tooLarge();
+                 },
+                 {m_settings.maxPageBytes, "page", m_settings.maxPageTime});
   });
-  std::string text = decodeUtf8(body);
+  if (!decoder.finish()) throw tooLarge();
+  std::string text = decoder.take();
   // A page of the SNS answered by a redirect out of it or by the sign-in form: signed out.
   const std::string& base = m_settings.snsBaseUrl;
   if (isUnderBase(url, base) &&
@@ -94,10 +106,10 @@ std::string ExportRun::fetchPage(const std::string& url) {
   return text;
 }
 
-void ExportRun::download(const std::string& url,
-                         const std::function<void(std::string_view)>& sink) {
+void ExportRun::download(const std::string& url, const std::function<void(std::string_view)>& sink,
+                         const std::function<void(std::uint64_t)>& checkAnnounced) {
   request(RequestKind::Image, [&] {
-    m_client.get(url, sink, {m_settings.maxImageBytes, "image", m_settings.maxImageTime});
+    m_client.get(url, sink, {m_settings.maxImageBytes, "image", m_settings.maxImageTime, checkAnnounced});
   });
 }
 

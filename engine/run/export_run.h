@@ -62,6 +62,9 @@ struct RunSettings {
   std::uint64_t maxPageBytes = kDefaultMaxPageBytes;
   std::uint64_t maxImageBytes = kDefaultMaxImageBytes;
   std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
+  // When set, tells the free space of the file system a folder is on; else the file system is
+  // asked.
+  std::function<std::uint64_t(const std::filesystem::path&)> freeSpace{};
   // For connecting, and for each wait for data.
   std::chrono::milliseconds waitLimit = kDefaultWaitLimit;
   // The slowest transfer kept, in bytes a second over the window (see HttpSettings).
@@ -110,8 +113,10 @@ class ExportRun {
   // before), a GET, the body as UTF-8 text
   // whatever the status but a server error (5xx, 429), within the page limit.
   std::string fetchPage(const std::string& url);
-  // The same pacing, the body streamed to sink as it arrives, within the image limit.
-  void download(const std::string& url, const std::function<void(std::string_view)>& sink);
+  // The same pacing, the body streamed to sink as it arrives, within the image limit;
+  // checkAnnounced may refuse the length the body announces before any of it comes.
+  void download(const std::string& url, const std::function<void(std::string_view)>& sink,
+                const std::function<void(std::uint64_t)>& checkAnnounced = {});
 
   // Takes the run's stamp and creates its export document (empty) under it, exclusively: a
   // stamp whose document exists (a run started in the same second, the earlier run resumed

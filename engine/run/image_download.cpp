@@ -14,6 +14,7 @@
 #include "model/links.h"
 #include "model/progress.h"
 #include "pages/sign_in_page.h"
+#include "run/disk_reserve.h"
 #include "run/export_run.h"
 #include "text/message_text.h"
 #include "text/utf8.h"
@@ -40,23 +41,6 @@ std::string imageFileName(const std::string& url) {
     throw ExportError("image URL " + forMessage(url) +
                       " has no usable file name: " + std::string(problem));
   return name;
-}
-
-std::string mebibytes(std::uint64_t bytes) {
-  return std::to_string(bytes >> 20) + " MiB";
-}
-
-// A disk filled by images would leave no room for anything else; the run stops before.
-void checkFreeSpace(const std::filesystem::path& folder, std::uint64_t reserve,
-                    const std::string& name) {
-  std::error_code error;
-  const std::filesystem::space_info space = std::filesystem::space(folder, error);
-  if (error || space.available >= reserve) return;  // an unreadable folder fails at the file
-  throw ExportError("only " + mebibytes(space.available) + " free on the file system of " +
-                        forMessage(folder.string(), 1000) + ", less than the " +
-                        mebibytes(reserve) + " kept free: the export stops before image " +
-                        forMessage(name),
-                    FailureKind::File);
 }
 
 }  // namespace
@@ -93,16 +77,18 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
   const ResumeSource* earlier = run.resumeSource();
   for (const std::string& url : imageUrls) {
     const std::string name = imageFileName(url);
-    checkFreeSpace(imageFolder, run.settings().freeSpaceReserve, name);
     // The body goes to a staged file of its own: a file under the image's name is always
     // complete, and a failed download touches no other file.
     std::optional<StagedFile> staged;
+    std::optional<DiskReserve> reserve;
     JournalImage recorded;
     auto restart = [&] {
       staged.emplace(run.imageStaging(), kImageBufferSize);
+      reserve.emplace(run.settings(), imageFolder, name);
       recorded = {url, name, 0, 0};
     };
     auto store = [&](std::string_view piece) {
+      reserve->write(piece.size());
       staged->write(piece);
       recorded.size += piece.size();
       recorded.crc32 = updateCrc32(*recorded.crc32, piece);
@@ -111,15 +97,19 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     for (const ResumeSource::StoredImage& stored :
          earlier ? earlier->storedImages(url) : std::vector<ResumeSource::StoredImage>{}) {
       restart();
+      reserve->announced(stored.size);
       if ((reused = copyEarlier(run.settings().stop, stored, store, recorded))) break;
     }
     if (!reused) {
       restart();
       std::string head;  // enough of the body to tell the sign-in page from an image
-      run.download(url, [&](std::string_view piece) {
-        if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
-        store(piece);
-      });
+      run.download(
+          url,
+          [&](std::string_view piece) {
+            if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
+            store(piece);
+          },
+          [&](std::uint64_t length) { reserve->announced(length); });
       if (isSignInPage(head)) throw SignedOut(url);
     }
     staged->commit(imageFolder / name);

@@ -225,6 +225,43 @@ TEST_F(RunImages, TooLittleFreeSpaceStopsBeforeTheImage) {
   EXPECT_TRUE(storedFiles().empty());
 }
 
+// Storing an image never takes the free space below the reserve: an image whose announced
+// length would is refused before its body, one without a length is stopped while it streams.
+TEST_F(RunImages, TheFreeSpaceReserveIsNeverCrossed) {
+  constexpr std::uint64_t kReserve = std::uint64_t{256} << 20;
+  constexpr std::uint64_t kRoom = std::uint64_t{20} << 20;  // free beyond the reserve at first
+  std::uint64_t leastFree = UINT64_MAX;
+  tune = [&](RunSettings& settings) {
+    settings.freeSpaceReserve = kReserve;
+    // The disk fills as the image folder does.
+    settings.freeSpace = [&](const std::filesystem::path& folder) {
+      std::uint64_t used = 0;
+      for (const auto& file : std::filesystem::directory_iterator(folder))
+        used += std::filesystem::file_size(file.path());
+      leastFree = std::min(leastFree, kReserve + kRoom - used);
+      return kReserve + kRoom - used;
+    };
+  };
+  scriptEntryWithImages({"./img.php?filename=a.jpg&m=pc"});
+  image("/sns/img.php?filename=a.jpg&m=pc", std::string(kRoom + 1, 'a'));
+  std::string message = runExpectingError();
+  EXPECT_TRUE(contains(message,
+                       "and 20 MiB more for the image: the export stops before image "
+                       "a.jpg"))
+      << message;
+
+  sns.setEndless("/sns/img.php?filename=a.jpg&m=pc", std::string(65536, 'a'), "image/png");
+  message = runExpectingError();
+  EXPECT_TRUE(contains(message,
+                       "MiB kept free and 8 MiB more for the image: the export stops "
+                       "during image a.jpg"))
+      << message;
+  EXPECT_GE(leastFree, kReserve);
+  EXPECT_LT(leastFree, kReserve + (std::uint64_t{8} << 20));  // it was streaming when it stopped
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(output.path()))
+    EXPECT_NE(entry.path().filename(), "a.jpg");
+}
+
 // A link, a FIFO or a folder under an image's name is an error; nothing is followed or replaced.
 TEST_F(RunImages, ALinkFifoOrFolderUnderAnImageNameStaysAndEndsTheRun) {
   const std::filesystem::path outside = output.path() / "outside.jpg";
@@ -237,7 +274,8 @@ TEST_F(RunImages, ALinkFifoOrFolderUnderAnImageNameStaysAndEndsTheRun) {
   for (const auto& [kind, plant] : cases) {
     SCOPED_TRACE(kind);
     TempDir folder;
-    for (const std::string& stamp : stampsAroundNow()) {
+    const std::vector<std::string> stamps = stampsAroundNow();
+    for (const std::string& stamp : stamps) {
       std::filesystem::create_directory(folder.path() / stamp);
       plant(folder.path() / stamp / "x.jpg");
     }
@@ -249,7 +287,7 @@ TEST_F(RunImages, ALinkFifoOrFolderUnderAnImageNameStaysAndEndsTheRun) {
     EXPECT_NE(message.find("x.jpg: something other than a regular file is in the way"),
               std::string::npos)
         << message;
-    for (const std::string& stamp : stampsAroundNow()) {
+    for (const std::string& stamp : stamps) {
       const auto status = std::filesystem::symlink_status(folder.path() / stamp / "x.jpg");
       EXPECT_NE(status.type(), std::filesystem::file_type::regular);
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / stamp),
