@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "document/document_names.h"
 #include "document/recorded_dates.h"
 #include "io/file_reuse.h"
 #include "io/journal_file.h"
@@ -12,8 +13,6 @@ namespace mirebay {
 
 namespace {
 
-constexpr std::string_view kDocumentPrefix = "tavsns_";
-
 template <typename Map>
 const typename Map::mapped_type* find(const Map& map, const std::string& key) {
   const auto found = map.find(key);
@@ -23,12 +22,11 @@ const typename Map::mapped_type* find(const Map& map, const std::string& key) {
 }  // namespace
 
 ResumeSource::ResumeSource(const std::filesystem::path& document, const std::string& snsBaseUrl) {
-  const std::string stem = document.stem().string();
-  if (document.extension() != ".txt" || !stem.starts_with(kDocumentPrefix) ||
-      stem.size() == kDocumentPrefix.size())
+  const std::optional<std::string> stamp = stampOf(document.stem().string());
+  if (document.extension() != ".txt" || !stamp)
     throw ExportError("cannot resume from " + document.string() +
                       ": not an export document (tavsns_<stamp>.txt)");
-  m_stamp = stem.substr(kDocumentPrefix.size());
+  m_stamp = *stamp;
   m_folder = document.has_parent_path() ? document.parent_path() : ".";
   m_imageFolder = m_folder / m_stamp;
 
