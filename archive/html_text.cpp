@@ -1,6 +1,8 @@
 #include "archive/html_text.h"
 
 #include "archive/named_references.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace mirebay {
 
@@ -8,19 +10,13 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
 bool isHexDigit(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-bool isAlnum(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  return isAsciiDigit(c) || (foldAscii(c) >= 'a' && foldAscii(c) <= 'f');
 }
 
 int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  return (c | 0x20) - 'a' + 10;
+  if (isAsciiDigit(c)) return c - '0';
+  return foldAscii(c) - 'a' + 10;
 }
 
 // Code points a reference may not produce: NUL, surrogates, beyond Unicode, and controls.
@@ -35,7 +31,7 @@ std::size_t decodeNumeric(std::string_view text, std::size_t pos, std::string& d
   if (hex) ++i;
   const std::size_t digitsStart = i;
   char32_t value = 0;
-  while (i < text.size() && (hex ? isHexDigit(text[i]) : isDigit(text[i]))) {
+  while (i < text.size() && (hex ? isHexDigit(text[i]) : isAsciiDigit(text[i]))) {
     // Saturates instead of overflowing; any such value is out of range anyway.
     if (value <= 0x10FFFF) value = value * (hex ? 16 : 10) + hexValue(text[i]);
     ++i;
@@ -50,24 +46,6 @@ std::size_t decodeNumeric(std::string_view text, std::size_t pos, std::string& d
 }
 
 }  // namespace
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 void appendEscaped(std::string& out, std::string_view text) {
   std::size_t runStart = 0;
@@ -115,7 +93,8 @@ std::size_t decodeReferenceAt(std::string_view text, std::size_t pos, std::strin
   if (pos + 1 >= text.size()) return 0;
   if (text[pos + 1] == '#') return decodeNumeric(text, pos, decoded);
   std::size_t end = pos + 1;
-  while (end < text.size() && end - pos <= kLongestReferenceName && isAlnum(text[end])) ++end;
+  while (end < text.size() && end - pos <= kLongestReferenceName && isAsciiAlphanumeric(text[end]))
+    ++end;
   if (end == pos + 1 || end >= text.size() || text[end] != ';') return 0;
   const char32_t value = lookupNamedReference(text.substr(pos + 1, end - pos - 1));
   if (value == 0) return 0;

@@ -19,6 +19,4 @@ std::size_t decodeReferenceAt(std::string_view text, std::size_t pos, std::strin
 // once, markup shown as written, line breaks turned into spaces, everything escaped.
 std::string plainTextHtml(std::string_view raw);
 
-void appendUtf8(std::string& out, char32_t codePoint);
-
 }  // namespace mirebay

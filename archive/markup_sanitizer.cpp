@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/html_text.h"
+#include "text/ascii.h"
 
 namespace mirebay {
 
@@ -16,28 +17,6 @@ constexpr std::size_t kLongestTag = 2048;
 constexpr std::size_t kDeepestNesting = 32;
 
 constexpr std::array<std::string_view, 6> kInlineTags = {"b", "strong", "i", "em", "u", "s"};
-
-bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isAsciiSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
-std::string lowered(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(), lower);
-  return result;
-}
-
-bool startsWithCaseless(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return lower(a) == lower(b); });
-}
 
 struct Attribute {
   std::string name;  // lower case
@@ -65,14 +44,14 @@ std::optional<Tag> readTag(std::string_view text, std::size_t pos) {
   }
   if (i >= limit || !isAsciiLetter(text[i])) return std::nullopt;
   const std::size_t nameStart = i;
-  while (i < limit && !isAsciiSpace(text[i]) && text[i] != '/' && text[i] != '>' &&
+  while (i < limit && !isAsciiWhitespace(text[i]) && text[i] != '/' && text[i] != '>' &&
          text[i] != '<') {
     ++i;
   }
-  tag.name = lowered(text.substr(nameStart, i - nameStart));
+  tag.name = foldedAscii(text.substr(nameStart, i - nameStart));
   while (i < limit) {
     const char c = text[i];
-    if (isAsciiSpace(c)) {
+    if (isAsciiWhitespace(c)) {
       ++i;
     } else if (c == '>') {
       tag.length = i + 1 - pos;
@@ -84,16 +63,16 @@ std::optional<Tag> readTag(std::string_view text, std::size_t pos) {
       return std::nullopt;
     } else {
       const std::size_t attrStart = i;
-      while (i < limit && !isAsciiSpace(text[i]) && text[i] != '=' && text[i] != '>' &&
+      while (i < limit && !isAsciiWhitespace(text[i]) && text[i] != '=' && text[i] != '>' &&
              text[i] != '/' && text[i] != '<') {
         ++i;
       }
-      Attribute attribute{lowered(text.substr(attrStart, i - attrStart)), {}};
+      Attribute attribute{foldedAscii(text.substr(attrStart, i - attrStart)), {}};
       std::size_t j = i;
-      while (j < limit && isAsciiSpace(text[j])) ++j;
+      while (j < limit && isAsciiWhitespace(text[j])) ++j;
       if (j < limit && text[j] == '=') {
         ++j;
-        while (j < limit && isAsciiSpace(text[j])) ++j;
+        while (j < limit && isAsciiWhitespace(text[j])) ++j;
         if (j >= limit) return std::nullopt;
         if (text[j] == '"' || text[j] == '\'') {
           const std::size_t close = text.substr(0, limit).find(text[j], j + 1);
@@ -102,7 +81,7 @@ std::optional<Tag> readTag(std::string_view text, std::size_t pos) {
           i = close + 1;
         } else {
           const std::size_t valueStart = j;
-          while (j < limit && !isAsciiSpace(text[j]) && text[j] != '>' && text[j] != '<') ++j;
+          while (j < limit && !isAsciiWhitespace(text[j]) && text[j] != '>' && text[j] != '<') ++j;
           attribute.value = text.substr(valueStart, j - valueStart);
           i = j;
         }
@@ -139,7 +118,7 @@ std::optional<std::string> webLink(std::string_view rawValue) {
   const auto first = url.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
   url = url.substr(first, url.find_last_not_of(' ') + 1 - first);
-  if (!startsWithCaseless(url, "http://") && !startsWithCaseless(url, "https://")) {
+  if (!startsWithAsciiCaseless(url, "http://") && !startsWithAsciiCaseless(url, "https://")) {
     return std::nullopt;
   }
   std::string encoded;

@@ -6,6 +6,7 @@
 #include "archive/archive_plan.h"
 #include "archive/image_links.h"
 #include "archive/url_path.h"
+#include "document/document_names.h"
 #include "io/file.h"
 
 namespace mirebay {
@@ -14,14 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kDocumentPrefix = "tavsns_";
-
 // "20170305_213005" -> "2017年3月5日 21:30:05"; empty when the name holds no stamp.
 std::string describeStamp(const std::string& stamp) {
-  if (stamp.size() != 15 || stamp[8] != '_') return {};
-  for (std::size_t i = 0; i < stamp.size(); ++i) {
-    if (i != 8 && (stamp[i] < '0' || stamp[i] > '9')) return {};
-  }
+  if (!isRunStamp(stamp)) return {};
   auto number = [&](std::size_t pos, std::size_t count) {
     return std::to_string(std::stoi(stamp.substr(pos, count)));
   };
@@ -63,8 +59,7 @@ ArchiveResult writeArchive(const fs::path& documentPath) {
   const ArchiveDocument document = readArchiveDocument(documentPath);
   const fs::path folder = documentPath.parent_path();
   const std::string stem = documentPath.stem().string();
-  const std::string stamp =
-      stem.starts_with(kDocumentPrefix) ? stem.substr(kDocumentPrefix.size()) : stem;
+  const std::string stamp = stampOf(stem).value_or(stem);
   const fs::path archiveFolder = folder / (stem + "_archive");
   // Built aside and swapped in, so a rebuild never leaves pages of an older build behind.
   const fs::path buildFolder = folder / (stem + "_archive.tmp");

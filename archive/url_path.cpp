@@ -1,5 +1,7 @@
 #include "archive/url_path.h"
 
+#include "text/ascii.h"
+
 namespace mirebay {
 
 std::string encodePathSegment(std::string_view name) {
@@ -8,8 +10,7 @@ std::string encodePathSegment(std::string_view name) {
   encoded.reserve(name.size());
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-        c == '.' || c == '_' || c == '~') {
+    if (isAsciiAlphanumeric(c) || c == '-' || c == '.' || c == '_' || c == '~') {
       encoded += c;
     } else {
       encoded += '%';

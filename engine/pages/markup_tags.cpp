@@ -15,34 +15,26 @@ constexpr std::size_t npos = std::string_view::npos;
 constexpr std::array<std::string_view, 8> kTextElements = {
     "textarea", "title", "script", "style", "xmp", "iframe", "noembed", "noframes"};
 
-bool isAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 // Reads the attributes of a tag from at (just after its name) to its ">"; returns the position
 // after the ">", or npos when the tag is left open.
 std::size_t readAttributes(std::string_view text, std::size_t at, MarkupTag& tag) {
   while (at < text.size()) {
     const char c = text[at];
     if (c == '>') return at + 1;
-    if (isSpace(c) || c == '/') {
+    if (isAsciiWhitespace(c) || c == '/') {
       ++at;
       continue;
     }
     const std::size_t nameStart = at;
-    while (at < text.size() && !isSpace(text[at]) && text[at] != '/' && text[at] != '>' &&
+    while (at < text.size() && !isAsciiWhitespace(text[at]) && text[at] != '/' && text[at] != '>' &&
            (text[at] != '=' || at == nameStart))
       ++at;
     const std::string_view name = text.substr(nameStart, at - nameStart);
-    while (at < text.size() && isSpace(text[at])) ++at;
+    while (at < text.size() && isAsciiWhitespace(text[at])) ++at;
     std::string_view value;
     if (at < text.size() && text[at] == '=') {
       ++at;
-      while (at < text.size() && isSpace(text[at])) ++at;
+      while (at < text.size() && isAsciiWhitespace(text[at])) ++at;
       if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
         const std::size_t close = text.find(text[at], at + 1);
         if (close == npos) return npos;
@@ -50,7 +42,7 @@ std::size_t readAttributes(std::string_view text, std::size_t at, MarkupTag& tag
         at = close + 1;
       } else {
         const std::size_t valueStart = at;
-        while (at < text.size() && !isSpace(text[at]) && text[at] != '>') ++at;
+        while (at < text.size() && !isAsciiWhitespace(text[at]) && text[at] != '>') ++at;
         value = text.substr(valueStart, at - valueStart);
       }
     }
@@ -96,7 +88,7 @@ void forEachTag(std::string_view text, const std::function<bool(const MarkupTag&
       continue;
     }
     std::size_t nameEnd = nameStart;
-    while (nameEnd < text.size() && !isSpace(text[nameEnd]) && text[nameEnd] != '/' &&
+    while (nameEnd < text.size() && !isAsciiWhitespace(text[nameEnd]) && text[nameEnd] != '/' &&
            text[nameEnd] != '>')
       ++nameEnd;
     tag.name = text.substr(nameStart, nameEnd - nameStart);

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "document/document_names.h"
 #include "document/json_writer.h"
 #include "io/file_descriptor.h"
 #include "io/output_folder.h"
@@ -128,7 +129,7 @@ File ExportRun::createDocument() {
 }
 
 std::filesystem::path ExportRun::documentPath() const {
-  return m_settings.outputFolder / ("tavsns_" + m_stamp + ".txt");
+  return mirebay::documentPath(m_settings.outputFolder, m_stamp);
 }
 
 std::filesystem::path ExportRun::imageFolder() const {
@@ -146,7 +147,7 @@ void applyLimits(const Settings& settings, RunSettings& run) {
 }
 
 std::filesystem::path ExportRun::journalPath() const {
-  return m_settings.outputFolder / ("tavsns_" + m_stamp + ".journal");
+  return mirebay::journalPath(m_settings.outputFolder, m_stamp);
 }
 
 void ExportRun::openJournal() {

@@ -4,29 +4,25 @@
 
 #include <string_view>
 
+#include "document/document_names.h"
 #include "io/file_descriptor.h"
 
 namespace mirebay {
 
 namespace {
 
-constexpr std::string_view kPrefix = "tavsns_";
-
-// The stamp of tavsns_<stamp>.txt, empty for any other name; only the digits and underscore a
-// run's stamp is made of, so that no name can point the removal at another folder.
-std::string stampOf(const std::filesystem::path& document) {
-  const std::string stem = document.stem().string();
-  if (document.extension() != ".txt" || !stem.starts_with(kPrefix)) return {};
-  std::string stamp = stem.substr(kPrefix.size());
-  for (char c : stamp)
-    if (!(c >= '0' && c <= '9') && c != '_') return {};
-  return stamp;
+// The stamp of tavsns_<stamp>.txt, empty for any other name; only a stamp of the form a run
+// makes, so that no name can point the removal at another folder.
+std::string runStampOf(const std::filesystem::path& document) {
+  if (document.extension() != ".txt") return {};
+  const std::optional<std::string> stamp = stampOf(document.stem().string());
+  return stamp && isRunStamp(*stamp) ? *stamp : std::string();
 }
 
 bool isUnfinishedAndIdle(const std::filesystem::path& outputFolder,
                          const std::filesystem::path& document, const std::string& stamp) {
   std::error_code error;
-  const std::filesystem::path journal = outputFolder / (std::string(kPrefix) + stamp + ".journal");
+  const std::filesystem::path journal = journalPath(outputFolder, stamp);
   return !stamp.empty() &&
          std::filesystem::equivalent(document.parent_path().empty() ? "." : document.parent_path(),
                                      outputFolder, error) &&
@@ -44,15 +40,15 @@ std::vector<std::filesystem::path> removeReplacedRuns(
     const std::vector<std::filesystem::path>& earlierDocuments) {
   std::vector<std::filesystem::path> removed;
   for (const std::filesystem::path& document : earlierDocuments) {
-    const std::string stamp = stampOf(document);
+    const std::string stamp = runStampOf(document);
     if (!isUnfinishedAndIdle(outputFolder, document, stamp)) continue;
-    const std::string name = std::string(kPrefix) + stamp;
+    const std::string name = exportName(stamp);
     std::error_code error;
     // The document first: without it the rest is no longer offered as an export to resume.
-    if (!std::filesystem::remove(outputFolder / (name + ".txt"), error)) continue;
+    if (!std::filesystem::remove(documentPath(outputFolder, stamp), error)) continue;
     std::filesystem::remove_all(outputFolder / stamp, error);
     std::filesystem::remove_all(outputFolder / (name + "_archive"), error);
-    std::filesystem::remove(outputFolder / (name + ".journal"), error);
+    std::filesystem::remove(journalPath(outputFolder, stamp), error);
     removed.push_back(document);
   }
   return removed;

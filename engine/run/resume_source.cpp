@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "document/document_names.h"
 #include "document/recorded_dates.h"
 #include "io/file_reuse.h"
 #include "model/export_error.h"
@@ -10,8 +11,6 @@
 namespace mirebay {
 
 namespace {
-
-constexpr std::string_view kDocumentPrefix = "tavsns_";
 
 template <typename Map>
 const typename Map::mapped_type* find(const Map& map, const std::string& key) {
@@ -22,12 +21,11 @@ const typename Map::mapped_type* find(const Map& map, const std::string& key) {
 }  // namespace
 
 ResumeSource::ResumeSource(const std::filesystem::path& document, const std::string& snsBaseUrl) {
-  const std::string stem = document.stem().string();
-  if (document.extension() != ".txt" || !stem.starts_with(kDocumentPrefix) ||
-      stem.size() == kDocumentPrefix.size())
+  const std::optional<std::string> stamp = stampOf(document.stem().string());
+  if (document.extension() != ".txt" || !stamp)
     throw ExportError("cannot resume from " + document.string() +
                       ": not an export document (tavsns_<stamp>.txt)");
-  m_stamp = stem.substr(kDocumentPrefix.size());
+  m_stamp = *stamp;
   // Absolute: the folders carried forward must not depend on where a later run starts.
   m_folder = std::filesystem::absolute(document).lexically_normal().parent_path();
   m_imageFolder = m_folder / m_stamp;

@@ -4,6 +4,12 @@
 
 namespace mirebay {
 
+std::string foldedAscii(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = foldAscii(c);
+  return folded;
+}
+
 // Horspool's search: the shift of a byte is the same for both cases of a letter.
 std::size_t findAsciiCaseless(std::string_view text, std::string_view needle, std::size_t from) {
   const std::size_t length = needle.size();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace mirebay {
@@ -10,6 +11,23 @@ namespace mirebay {
 // visibility values and the SNS base URL are compared this way; every other byte exactly.
 constexpr char foldAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// text with its ASCII capitals in lower case: tag and attribute names.
+std::string foldedAscii(std::string_view text);
+
+constexpr bool isAsciiDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+constexpr bool isAsciiLetter(char c) {
+  return foldAscii(c) >= 'a' && foldAscii(c) <= 'z';
+}
+constexpr bool isAsciiAlphanumeric(char c) {
+  return isAsciiDigit(c) || isAsciiLetter(c);
+}
+// HTML's white space between a tag's name and attributes: space, tab, LF, CR and form feed.
+constexpr bool isAsciiWhitespace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
 constexpr bool equalsAsciiCaseless(std::string_view left, std::string_view right) {

@@ -1,0 +1,38 @@
+#include "document/document_names.h"
+
+#include "text/ascii.h"
+
+namespace mirebay {
+
+namespace {
+
+constexpr std::string_view kPrefix = "tavsns_";
+
+}  // namespace
+
+std::string exportName(std::string_view stamp) {
+  return std::string(kPrefix) + std::string(stamp);
+}
+
+std::filesystem::path documentPath(const std::filesystem::path& folder, std::string_view stamp) {
+  return folder / (exportName(stamp) + ".txt");
+}
+
+std::filesystem::path journalPath(const std::filesystem::path& folder, std::string_view stamp) {
+  return folder / (exportName(stamp) + ".journal");
+}
+
+std::optional<std::string> stampOf(std::string_view name) {
+  if (!name.starts_with(kPrefix) || name.size() == kPrefix.size()) return std::nullopt;
+  return std::string(name.substr(kPrefix.size()));
+}
+
+bool isRunStamp(std::string_view stamp) {
+  if (stamp.size() != 15 || stamp[8] != '_') return false;
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    if (i != 8 && !isAsciiDigit(stamp[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace mirebay
