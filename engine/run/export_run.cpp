@@ -110,7 +110,8 @@ std::string ExportRun::fetchPage(const std::string& url) {
 void ExportRun::download(const std::string& url, const std::function<void(std::string_view)>& sink,
                          const std::function<void(std::uint64_t)>& checkAnnounced) {
   request(RequestKind::Image, [&] {
-    m_client.get(url, sink, {m_settings.maxImageBytes, "image", m_settings.maxImageTime, checkAnnounced});
+    m_client.get(url, sink,
+                 {m_settings.maxImageBytes, "image", m_settings.maxImageTime, checkAnnounced});
   });
 }
 

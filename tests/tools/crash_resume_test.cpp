@@ -88,6 +88,8 @@ std::filesystem::path newestResumable(const std::filesystem::path& folder) {
     if (path.extension() == ".journal") documents.insert(path.replace_extension(".txt"));
   }
   for (auto document = documents.rbegin(); document != documents.rend(); ++document) {
+    // A kill while a replaced run was removed can leave its journal alone; that is no export.
+    if (!std::filesystem::exists(*document)) continue;
     try {
       readJournal(std::filesystem::path(*document).replace_extension(".journal"));
       return *document;
