@@ -669,6 +669,17 @@ TEST_F(OfflineArchive, CommandPrintsTheIndexAndMissingImagesOrTheError) {
   at(out.str(), "archive: " + (m_export.archiveFolder() / "index.html").string() + "\n");
   EXPECT_EQ(err.str(), "warning: missing image d_2_2 #1.png\n");
 
+  // Named bare, from the folder it is in, as a person in a terminal would.
+  const fs::path before = fs::current_path();
+  fs::current_path(m_export.documentPath().parent_path());
+  std::ostringstream bareOut, bareErr;
+  const int bareStatus = runArchiveCommand(m_export.documentPath().filename(), bareOut, bareErr);
+  fs::current_path(before);
+  EXPECT_EQ(bareStatus, 0) << bareErr.str();
+  at(bareOut.str(),
+     "archive: " + (fs::path(".") / m_export.archiveFolder().filename() / "index.html").string() +
+         "\n");
+
   m_export.writeDocumentText("[{");
   std::ostringstream out2, err2;
   EXPECT_EQ(runArchiveCommand(m_export.documentPath(), out2, err2), 1);
