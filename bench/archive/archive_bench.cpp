@@ -13,12 +13,23 @@
 namespace {
 
 // User and system time of this process so far: the target is CPU time, since on a shared
-// machine the wall clock mostly measures the neighbours.
-double cpuSeconds() {
+// machine the wall clock mostly measures the neighbours. Apart, because the system's share is the
+// file system creating (and, on a rebuild, removing) thousands of files, which depends on the file
+// system more than on this program.
+struct CpuTime {
+  double user = 0;
+  double system = 0;
+  double total() const { return user + system; }
+  CpuTime operator-(const CpuTime& earlier) const {
+    return {user - earlier.user, system - earlier.system};
+  }
+};
+
+CpuTime cpuTime() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
+          usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
 }
 
 }  // namespace
@@ -35,10 +46,12 @@ int main() {
   mirebay::ArchiveResult result;
   for (int run = 0; run < 5; ++run) {
     const auto start = Clock::now();
-    const double cpuStart = cpuSeconds();
+    const CpuTime cpuStart = cpuTime();
     result = mirebay::writeArchive(generated.document);
-    seconds.push_back(cpuSeconds() - cpuStart);
-    std::printf("writeArchive run %d: %.3f s CPU, %.3f s wall\n", run + 1, seconds.back(),
+    const CpuTime used = cpuTime() - cpuStart;
+    seconds.push_back(used.total());
+    std::printf("writeArchive run %d%s: %.3f s CPU (user %.3f, system %.3f), %.3f s wall\n",
+                run + 1, run == 0 ? " (new)" : " (rebuild)", used.total(), used.user, used.system,
                 std::chrono::duration<double>(Clock::now() - start).count());
   }
   std::sort(seconds.begin(), seconds.end());
