@@ -7,6 +7,7 @@
 
 #include "archive/html_text.h"
 #include "text/ascii.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
@@ -118,9 +119,7 @@ std::optional<std::string> webLink(std::string_view rawValue) {
   const auto first = url.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
   url = url.substr(first, url.find_last_not_of(' ') + 1 - first);
-  if (!startsWithAsciiCaseless(url, "http://") && !startsWithAsciiCaseless(url, "https://")) {
-    return std::nullopt;
-  }
+  if (!isWebUrl(url)) return std::nullopt;
   std::string encoded;
   for (char c : url) {
     if (c == ' ') {

@@ -19,6 +19,7 @@
 #include "io/output_folder.h"
 #include "io/unfinished_exports.h"
 #include "model/export_error.h"
+#include "text/url_parts.h"
 #include "model/session_cookies.h"
 #include "run/retry_policy.h"
 #include "session_cookie_jar.h"

@@ -1,8 +1,8 @@
 #include "sns_page.h"
 
-#include "io/settings.h"
 #include "model/links.h"
 #include "text/ascii.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
@@ -11,8 +11,8 @@ bool isSnsPage(const std::string& url, const std::string& baseUrl) {
 }
 
 bool isOnSnsHost(const std::string& url, const std::string& baseUrl) {
-  return url.find("://") != std::string::npos &&
-         equalsAsciiCaseless(urlHost(url), urlHost(baseUrl));
+  const UrlParts parts = splitUrl(url);
+  return !parts.scheme.empty() && equalsAsciiCaseless(parts.host, urlHost(baseUrl));
 }
 
 bool isPlaceholderSite(const std::string& baseUrl) {

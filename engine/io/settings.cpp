@@ -1,5 +1,6 @@
 #include "io/settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include "model/export_error.h"
 #include "text/ascii.h"
 #include "text/message_text.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
@@ -67,27 +69,23 @@ bool isSegmentCharacter(char c) {
 
 }  // namespace
 
-// scheme://host[:port]/segment/, read in one pass.
+// scheme://host[:port]/segment/.
 BaseUrlProblem baseUrlProblem(std::string_view url) {
   if (url.empty()) return BaseUrlProblem::Empty;
   if (url.size() > kMaxBaseUrlLength) return BaseUrlProblem::TooLong;
-  std::string_view rest;
-  if (startsWithAsciiCaseless(url, "https://"))
-    rest = url.substr(8);
-  else if (startsWithAsciiCaseless(url, "http://"))
-    rest = url.substr(7);
-  else
-    return BaseUrlProblem::Scheme;
-  std::size_t host = 0;
-  while (host < rest.size() && isHostCharacter(rest[host])) ++host;
-  if (host == 0) return BaseUrlProblem::Host;
-  rest.remove_prefix(host);
-  if (rest.starts_with(":")) {
-    std::size_t digits = 1;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    if (digits < 2 || digits > 6) return BaseUrlProblem::Port;
-    rest.remove_prefix(digits);
+  if (!isWebUrl(url)) return BaseUrlProblem::Scheme;
+  const UrlParts parts = splitUrl(url);
+  if (parts.host.empty() || !parts.userInfo.empty() ||
+      !std::ranges::all_of(parts.host, isHostCharacter))
+    return BaseUrlProblem::Host;
+  if (parts.port) {
+    const std::size_t digits =
+        std::ranges::find_if_not(*parts.port, isAsciiDigit) - parts.port->begin();
+    if (digits < 1 || digits > 5) return BaseUrlProblem::Port;
+    // A port that goes on with other characters: the host part is what is wrong.
+    if (digits < parts.port->size()) return BaseUrlProblem::Host;
   }
+  const std::string_view rest = url.substr(parts.origin.size());
   if (rest.empty() || rest.front() != '/') return BaseUrlProblem::Host;
   if (rest.size() < 3) return BaseUrlProblem::Segment;
   if (rest.back() != '/') {
@@ -160,18 +158,8 @@ void checkSiteIsSet(const Settings& settings) {
 }
 
 std::string defaultPortalUrl(const std::string& baseUrl) {
-  const std::size_t start = baseUrl.find("://");
-  if (start == std::string::npos) return {};
-  return baseUrl.substr(0, baseUrl.find('/', start + 3)) + "/";
-}
-
-std::string urlHost(const std::string& url) {
-  std::size_t start = url.find("://");
-  start = start == std::string::npos ? 0 : start + 3;
-  std::size_t end = url.find_first_of("/?#", start);
-  std::string authority = url.substr(start, end == std::string::npos ? end : end - start);
-  authority.erase(0, authority.rfind('@') + 1);
-  return authority.substr(0, authority.find(':'));
+  const UrlParts parts = splitUrl(baseUrl);
+  return parts.scheme.empty() ? std::string() : std::string(parts.origin) + "/";
 }
 
 std::filesystem::path executablePath() {

@@ -83,8 +83,6 @@ void checkSnsBaseUrl(const std::string& url);
 void checkSiteIsSet(const Settings& settings);
 // The top page of a base URL's site, scheme://host[:port]/, as the portal when none is set.
 std::string defaultPortalUrl(const std::string& baseUrl);
-// The host of a URL, without user info and port.
-std::string urlHost(const std::string& url);
 // The running executable and its folder (symlinks resolved).
 std::filesystem::path executablePath();
 std::filesystem::path executableFolder();

@@ -5,6 +5,7 @@
 
 #include "text/ascii.h"
 #include "text/pattern.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
@@ -15,13 +16,6 @@ std::string baseOf(const std::string& pageUrl) {
   std::string base = pageUrl.substr(0, pageUrl.find('?'));
   if (base.empty() || base.back() != '/') base.erase(base.rfind('/') + 1);
   return base;
-}
-
-// Scheme, "://" and host: everything before the first "/" after "://".
-std::string originOf(const std::string& url) {
-  std::size_t hostStart = url.find("://");
-  hostStart = hostStart == std::string::npos ? 0 : hostStart + 3;
-  return url.substr(0, url.find('/', hostStart));
 }
 
 // Strips the last path segment and everything after it, as a browser does for "../".
@@ -57,12 +51,13 @@ std::string resolveRelativePath(const std::string& pageBase, const std::string& 
 }  // namespace
 
 std::string resolveUrl(const std::string& pageUrl, const std::string& link) {
-  if (startsWithAsciiCaseless(link, "http://") || startsWithAsciiCaseless(link, "https://"))
-    return link;
+  if (isWebUrl(link)) return link;
   const std::string base = baseOf(pageUrl);
-  const std::string origin = originOf(base);
+  const UrlParts baseParts = splitUrl(base);
+  const std::string origin(baseParts.origin);
   if (link.rfind("./", 0) == 0) return base + link.substr(2);
-  if (link.rfind("//", 0) == 0) return origin.substr(0, origin.find("://") + 1) + link;
+  if (link.rfind("//", 0) == 0)
+    return baseParts.scheme.empty() ? link : std::string(baseParts.scheme) + ":" + link;
   if (link.rfind('/', 0) == 0) return origin + link;
   // Other relative forms as a browser resolves them, so the result is always absolute.
   if (link.empty()) return pageUrl.substr(0, pageUrl.find('#'));
@@ -79,12 +74,10 @@ std::string extractImageFileName(const std::string& url) {
 
 std::string encodeUrlForRequest(std::string_view url) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  const std::size_t schemeEnd = url.find("://");
-  const std::size_t authorityStart = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
-  const std::size_t pathStart = std::min(url.find_first_of("/?#", authorityStart), url.size());
-  std::string encoded(url.substr(0, pathStart));
+  const std::string_view origin = splitUrl(url).origin;
+  std::string encoded(origin);
   bool inQuery = false;
-  for (const char c : url.substr(pathStart)) {
+  for (const char c : url.substr(origin.size())) {
     if (c == '#') break;
     if (c == '?') inQuery = true;
     const auto byte = static_cast<unsigned char>(c);
@@ -126,34 +119,27 @@ int hexValue(char c) {
 // scheme://host[:port] in lower case without a default port or user info, then the path with
 // its percent-encoding decoded; the query and fragment are dropped.
 std::string normalisedUrl(const std::string& url) {
-  const std::size_t schemeEnd = url.find("://");
-  if (schemeEnd == std::string::npos) return url;
-  std::string scheme = url.substr(0, schemeEnd);
-  for (char& c : scheme) c = foldAscii(c);
-  const std::size_t hostStart = schemeEnd + 3;
-  const std::size_t pathStart = std::min(url.find_first_of("/?#", hostStart), url.size());
-  std::string authority = url.substr(hostStart, pathStart - hostStart);
-  authority.erase(0, authority.rfind('@') + 1);
-  for (char& c : authority) c = foldAscii(c);
-  const std::size_t colon = authority.rfind(':');
-  if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
-    const std::string port = authority.substr(colon + 1);
-    if (port.empty() || (scheme == "http" && port == "80") || (scheme == "https" && port == "443"))
-      authority.erase(colon);
-  }
-  const std::size_t pathEnd = std::min(url.find_first_of("?#", pathStart), url.size());
-  std::string path;
-  for (std::size_t i = pathStart; i < pathEnd; ++i) {
-    if (url[i] == '%' && i + 2 < pathEnd && hexValue(url[i + 1]) >= 0 &&
-        hexValue(url[i + 2]) >= 0) {
-      path += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
+  const UrlParts parts = splitUrl(url);
+  if (parts.scheme.empty()) return url;
+  const std::string scheme = foldedAscii(parts.scheme);
+  std::string authority = foldedAscii(parts.host);
+  if (const std::optional<std::string_view> port = parts.port;
+      port && !port->empty() && !(scheme == "http" && *port == "80") &&
+      !(scheme == "https" && *port == "443"))
+    authority += ":" + foldedAscii(*port);
+  const std::string_view path = parts.path;
+  std::string decoded;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] == '%' && i + 2 < path.size() && hexValue(path[i + 1]) >= 0 &&
+        hexValue(path[i + 2]) >= 0) {
+      decoded += static_cast<char>(hexValue(path[i + 1]) * 16 + hexValue(path[i + 2]));
       i += 2;
     } else {
-      path += url[i];
+      decoded += path[i];
     }
   }
-  if (path.empty()) path = "/";
-  return scheme + "://" + authority + path;
+  if (decoded.empty()) decoded = "/";
+  return scheme + "://" + authority + decoded;
 }
 
 }  // namespace

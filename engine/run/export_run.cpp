@@ -20,6 +20,7 @@
 #include "run/image_download.h"
 #include "run/replaced_runs.h"
 #include "text/message_text.h"
+#include "text/url_parts.h"
 #include "text/utf8_stream.h"
 
 namespace mirebay {

@@ -131,12 +131,6 @@ TEST(Settings, EnvironmentWinsOverStoredWhichWinsOverBuiltIn) {
   unsetenv("MIREBAY_AUTO_RESUME");
 }
 
-TEST(Settings, HostOfAURL) {
-  EXPECT_EQ(urlHost("https://sns.example.org/sns/"), "sns.example.org");
-  EXPECT_EQ(urlHost("http://127.0.0.1:8080/sns/?a=b"), "127.0.0.1");
-  EXPECT_EQ(urlHost("https://u:p@host.example:1/x"), "host.example");
-}
-
 // Checked in one pass: a value of any length is refused with its message, never a crash.
 TEST(Settings, OverLongBaseURLIsRefused) {
   for (const std::string& url :
