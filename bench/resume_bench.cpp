@@ -12,8 +12,8 @@
 #include "fake_sns.h"
 #include "io/file_descriptor.h"
 #include "model/export_error.h"
+#include "reuse_status.h"
 #include "run/export_run.h"
-#include "run/reuse_status.h"
 #include "scripted_account.h"
 #include "temp_dir.h"
 

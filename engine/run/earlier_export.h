@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "model/time_estimator.h"
+#include "document/export_counts.h"
 
 namespace mirebay {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "model/run_status.h"
-#include "model/time_estimator.h"
+#include "run/time_estimator.h"
 
 namespace mirebay {
 

@@ -1,4 +1,4 @@
-#include "run/reuse_status.h"
+#include "reuse_status.h"
 
 #include "model/date_time.h"
 

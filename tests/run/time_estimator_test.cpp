@@ -1,4 +1,4 @@
-#include "model/time_estimator.h"
+#include "run/time_estimator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,20 +3,12 @@
 #include <chrono>
 #include <optional>
 
+#include "document/export_counts.h"
 #include "model/run_status.h"
 
 namespace mirebay {
 
 enum class RequestKind { Page, Image };
-
-// What an earlier export of the same site held, for a first guess at the albums before their
-// list has been read.
-struct ExportCounts {
-  int entries = 0;
-  int albums = 0;
-  int pictures = 0;
-  int covers = 0;
-};
 
 // The time a run has left, as a range that holds its real end: the requests still to come, from
 // what the finished entries and albums cost and what they referred to, each request at what the
