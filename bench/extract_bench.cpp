@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "io/settings.h"
 #include "model/records.h"
 #include "pages/album_pages.h"
 #include "pages/diary_list_pages.h"
@@ -337,6 +338,7 @@ int runWithoutJit() {
 }  // namespace
 
 int main() {
+  mirebay::applyPatternJitSwitch();
   try {
     if (!runMeasurements()) return 0;
   } catch (const std::exception& error) {

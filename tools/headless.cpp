@@ -226,6 +226,7 @@ int exportFromStandardInput(const CommandLine& line) {
 
 int main(int argc, char* argv[]) {
   using namespace mirebay;
+  applyPatternJitSwitch();
   CommandLine line;
   try {
     line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

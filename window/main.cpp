@@ -9,6 +9,7 @@
 #include "japanese_texts.h"
 #include "main_window.h"
 #include "stored_settings_file.h"
+#include "io/settings.h"
 #include "text/message_text.h"
 #include "version.h"
 
@@ -28,6 +29,7 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  mirebay::applyPatternJitSwitch();
   // Answered before any display is needed.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {

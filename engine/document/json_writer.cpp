@@ -1,5 +1,6 @@
 #include "document/json_writer.h"
 
+#include "io/local_time.h"
 #include "model/export_error.h"
 
 namespace mirebay {
@@ -148,7 +149,7 @@ void JsonWriter::writeValue(std::string_view value) {
 
 void JsonWriter::writeValue(const DateTime& value) {
   // Formatted first: an invalid value must not leave a property name without its value.
-  const std::string formatted = formatDateTime(value);
+  const std::string formatted = formatLocalDateTime(value);
   writeValue(std::string_view(formatted));
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "io/local_time.h"
 #include "model/date_time.h"
 
 namespace mirebay {
@@ -19,7 +20,7 @@ bool datesWrittenAlike(std::string_view objectBytes) {
     if (text.size() < 24) return false;
     const DateTime date = makeDateTime(text.substr(0, 4), text.substr(5, 2), text.substr(8, 2),
                                        text.substr(11, 2), text.substr(14, 2), "journal");
-    if (formatDateTime(date) != text) return false;
+    if (formatLocalDateTime(date) != text) return false;
   }
   return true;
 }

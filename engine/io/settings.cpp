@@ -8,6 +8,7 @@
 #include "model/export_error.h"
 #include "text/ascii.h"
 #include "text/message_text.h"
+#include "text/pattern.h"
 #include "text/url_parts.h"
 
 namespace mirebay {
@@ -160,6 +161,11 @@ void checkSiteIsSet(const Settings& settings) {
 std::string defaultPortalUrl(const std::string& baseUrl) {
   const UrlParts parts = splitUrl(baseUrl);
   return parts.scheme.empty() ? std::string() : std::string(parts.origin) + "/";
+}
+
+void applyPatternJitSwitch() {
+  const std::string value = optionalFromEnvironment("MIREBAY_PCRE2_NO_JIT");
+  allowJitForProcess(value.empty() || value == "0");
 }
 
 std::filesystem::path executablePath() {

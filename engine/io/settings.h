@@ -83,6 +83,9 @@ void checkSnsBaseUrl(const std::string& url);
 void checkSiteIsSet(const Settings& settings);
 // The top page of a base URL's site, scheme://host[:port]/, as the portal when none is set.
 std::string defaultPortalUrl(const std::string& baseUrl);
+// MIREBAY_PCRE2_NO_JIT set to other than "" or "0" switches the patterns' JIT off for the whole
+// process, for comparing the two engines. A program calls this first, before any pattern compiles.
+void applyPatternJitSwitch();
 // The running executable and its folder (symlinks resolved).
 std::filesystem::path executablePath();
 std::filesystem::path executableFolder();

@@ -1,13 +1,10 @@
 #include "model/date_time.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "model/export_error.h"
 #include "text/message_text.h"
@@ -38,56 +35,6 @@ bool parseDigits(std::string_view text, int& value) {
     if (c < '0' || c > '9') return false;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
-}
-
-// The local zone's offset from UTC at the instant, in seconds east, with its DST flag.
-struct ZoneOffset {
-  long seconds;
-  bool isDst;
-};
-
-ZoneOffset offsetAt(time_t instant) {
-  struct tm local {};
-  if (!localtime_r(&instant, &local))
-    throw ExportError("cannot convert instant " + std::to_string(instant) + " to local time");
-  return {local.tm_gmtoff, local.tm_isdst > 0};
-}
-
-// The offset that maps the local fields to an instant. localAsUtc is the fields read as if they
-// were UTC, so a candidate offset o fits when the zone's offset at localAsUtc - o is o itself.
-// The candidates are the offsets in force within a day either side, which covers every zone's
-// range of offsets as long as no two transitions fall within a day of each other.
-long localOffset(time_t localAsUtc) {
-  constexpr time_t day = 24 * 60 * 60;
-  std::vector<long> candidates;
-  auto addCandidate = [&candidates](long offset) {
-    for (long known : candidates)
-      if (known == offset) return;
-    candidates.push_back(offset);
-  };
-  addCandidate(offsetAt(localAsUtc - day).seconds);
-  addCandidate(offsetAt(localAsUtc).seconds);
-  addCandidate(offsetAt(localAsUtc + day).seconds);
-
-  const ZoneOffset* chosen = nullptr;
-  std::vector<ZoneOffset> fits;
-  long largest = candidates.front();
-  for (long candidate : candidates) {
-    if (candidate > largest) largest = candidate;
-    ZoneOffset actual = offsetAt(localAsUtc - candidate);
-    if (actual.seconds == candidate) fits.push_back(actual);
-  }
-  // A repeated local time fits twice: the standard-time offset wins; if both are standard (a
-  // zone that moved its clock back for good), the earlier instant, i.e. the larger offset.
-  for (const ZoneOffset& fit : fits) {
-    if (fit.isDst) continue;
-    if (!chosen || chosen->isDst || fit.seconds > chosen->seconds) chosen = &fit;
-  }
-  if (!chosen && !fits.empty()) chosen = &fits.front();
-  if (chosen) return chosen->seconds;
-  // A skipped local time fits none. The clock jumped forward, so the larger candidate offset
-  // gives the earlier instant, which lies just before the skip.
-  return offsetAt(localAsUtc - largest).seconds;
 }
 
 }  // namespace
@@ -126,21 +73,11 @@ DateTime makeDateTime(int year, int month, int day, int hour, int minute, std::s
   return {year, month, day, hour, minute};
 }
 
-std::string formatDateTime(const DateTime& value) {
-  // A value built field by field bypasses makeDateTime; timegm would quietly normalise it.
-  makeDateTime(value.year, value.month, value.day, value.hour, value.minute);
-  tzset();
-  struct tm fields {};
-  fields.tm_year = value.year - 1900;
-  fields.tm_mon = value.month - 1;
-  fields.tm_mday = value.day;
-  fields.tm_hour = value.hour;
-  fields.tm_min = value.minute;
-  const long offsetMinutes = localOffset(timegm(&fields)) / 60;  // truncates toward zero
-
+std::string formatDateTime(const DateTime& value, std::chrono::minutes utcOffset) {
   char text[48];
   int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:00.000", value.year,
                              value.month, value.day, value.hour, value.minute);
+  const long offsetMinutes = static_cast<long>(utcOffset.count());
   if (offsetMinutes == 0) {
     std::snprintf(text + length, sizeof text - length, "Z");
   } else {
@@ -148,16 +85,6 @@ std::string formatDateTime(const DateTime& value) {
     std::snprintf(text + length, sizeof text - length, "%c%02ld:%02ld",
                   offsetMinutes < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
   }
-  return text;
-}
-
-std::string makeStamp() {
-  tzset();
-  time_t now = time(nullptr);
-  struct tm local {};
-  if (!localtime_r(&now, &local)) throw ExportError("cannot read the local date and time");
-  char text[32];
-  strftime(text, sizeof text, "%Y%m%d_%H%M%S", &local);
   return text;
 }
 

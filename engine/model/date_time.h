@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -24,13 +25,10 @@ DateTime makeDateTime(std::string_view year, std::string_view month, std::string
 DateTime makeDateTime(int year, int month, int day, int hour, int minute,
                       std::string_view where = {});
 
-// "yyyy-mm-ddThh:nn:ss.zzz" followed by the local zone's offset at that local time ("Z",
-// "+09:00", "-05:00"). A time repeated when daylight saving ends takes the standard offset; a
-// time skipped when it begins takes the offset in force just before the skip.
-std::string formatDateTime(const DateTime& value);
+// "yyyy-mm-ddThh:nn:ss.zzz" followed by the offset from UTC ("Z", "+09:00", "-05:00"); the
+// local zone's offset comes from io/local_time.
+std::string formatDateTime(const DateTime& value, std::chrono::minutes utcOffset);
 
-// The local date and time now, "yyyymmdd_hhnnss".
-std::string makeStamp();
 // A stamp as a person reads it, "yyyy-mm-dd hh:nn:ss"; anything else unchanged.
 std::string stampForReading(const std::string& stamp);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "io/file_system.h"
 #include "model/export_error.h"
 #include "text/message_text.h"
 
@@ -26,10 +27,8 @@ DiskReserve::DiskReserve(const RunSettings& settings, std::filesystem::path fold
 
 std::uint64_t DiskReserve::freeSpace() const {
   if (m_settings.freeSpace) return m_settings.freeSpace(m_folder);
-  std::error_code error;
-  const std::filesystem::space_info space = std::filesystem::space(m_folder, error);
   // An unreadable folder fails at the file.
-  return error ? UINT64_MAX : space.available;
+  return availableSpace(m_folder).value_or(UINT64_MAX);
 }
 
 void DiskReserve::require(std::uint64_t bytes, const char* when) const {

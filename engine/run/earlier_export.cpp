@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/export_counts.h"
+#include "io/file_system.h"
 
 namespace mirebay {
 
@@ -21,21 +22,15 @@ bool isExportDocumentName(const std::string& name) {
 }  // namespace
 
 std::optional<ExportCounts> findEarlierExport(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-    const std::string name = item.path().filename().string();
-    if (isExportDocumentName(name) && item.is_regular_file(error)) names.push_back(name);
-  }
+  std::vector<std::string> names = regularFileNames(folder);
+  std::erase_if(names, [](const std::string& name) { return !isExportDocumentName(name); });
   // Stamps sort as the times they tell.
   std::sort(names.begin(), names.end(), std::greater<>());
   if (names.size() > kDocumentsRead) names.resize(kDocumentsRead);
   for (const std::string& name : names) {
     const std::filesystem::path document = folder / name;
-    if (std::filesystem::exists(std::filesystem::path(document).replace_extension(".journal"),
-                                error))
-      continue;
-    std::ifstream in(document, std::ios::binary);
+    if (pathExists(std::filesystem::path(document).replace_extension(".journal"))) continue;
+    std::ifstream in = openInputFile(document);
     if (!in) continue;
     if (std::optional<ExportCounts> counts = countExport(in)) return counts;
   }

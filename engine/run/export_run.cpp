@@ -6,9 +6,10 @@
 #include "document/document_names.h"
 #include "document/json_writer.h"
 #include "io/file_descriptor.h"
+#include "io/file_system.h"
+#include "io/local_time.h"
 #include "io/output_folder.h"
 #include "io/settings.h"
-#include "model/date_time.h"
 #include "model/export_error.h"
 #include "model/links.h"
 #include "model/progress.h"
@@ -179,12 +180,11 @@ const StagingFolder& ExportRun::imageStaging() {
 }
 
 void ExportRun::discardOutputs() {
-  std::error_code ignored;
   if (m_journal) {
     m_journal.reset();
-    std::filesystem::remove(journalPath(), ignored);
+    removeQuietly(journalPath());
   }
-  std::filesystem::remove(documentPath(), ignored);
+  removeQuietly(documentPath());
 }
 
 void ExportRun::finishOutputs() {

@@ -6,6 +6,7 @@
 
 #include "document/document_names.h"
 #include "io/file_descriptor.h"
+#include "io/file_system.h"
 
 namespace mirebay {
 
@@ -21,13 +22,9 @@ std::string runStampOf(const std::filesystem::path& document) {
 
 bool isUnfinishedAndIdle(const std::filesystem::path& outputFolder,
                          const std::filesystem::path& document, const std::string& stamp) {
-  std::error_code error;
-  const std::filesystem::path journal = journalPath(outputFolder, stamp);
   return !stamp.empty() &&
-         std::filesystem::equivalent(document.parent_path().empty() ? "." : document.parent_path(),
-                                     outputFolder, error) &&
-         std::filesystem::is_regular_file(std::filesystem::symlink_status(document, error)) &&
-         std::filesystem::is_regular_file(std::filesystem::symlink_status(journal, error)) &&
+         isSameFile(document.parent_path().empty() ? "." : document.parent_path(), outputFolder) &&
+         isRegularFileItself(document) && isRegularFileItself(journalPath(outputFolder, stamp)) &&
          // A run holds its document's lock while it is open; the one taken here goes with the
          // descriptor.
          openRegularFile(document, O_RDONLY).lock(false);
@@ -43,12 +40,11 @@ std::vector<std::filesystem::path> removeReplacedRuns(
     const std::string stamp = runStampOf(document);
     if (!isUnfinishedAndIdle(outputFolder, document, stamp)) continue;
     const std::string name = exportName(stamp);
-    std::error_code error;
     // The document first: without it the rest is no longer offered as an export to resume.
-    if (!std::filesystem::remove(documentPath(outputFolder, stamp), error)) continue;
-    std::filesystem::remove_all(outputFolder / stamp, error);
-    std::filesystem::remove_all(outputFolder / (name + "_archive"), error);
-    std::filesystem::remove(journalPath(outputFolder, stamp), error);
+    if (!removeQuietly(documentPath(outputFolder, stamp))) continue;
+    removeTreeQuietly(outputFolder / stamp);
+    removeTreeQuietly(outputFolder / (name + "_archive"));
+    removeQuietly(journalPath(outputFolder, stamp));
     removed.push_back(document);
   }
   return removed;

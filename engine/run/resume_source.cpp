@@ -5,6 +5,7 @@
 #include "document/document_names.h"
 #include "document/recorded_dates.h"
 #include "io/file_reuse.h"
+#include "io/file_system.h"
 #include "model/export_error.h"
 #include "model/links.h"
 
@@ -27,13 +28,12 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
                       ": not an export document (tavsns_<stamp>.txt)");
   m_stamp = *stamp;
   // Absolute: the folders carried forward must not depend on where a later run starts.
-  m_folder = std::filesystem::absolute(document).lexically_normal().parent_path();
+  m_folder = absoluteNormalPath(document).parent_path();
   m_imageFolder = m_folder / m_stamp;
 
   std::filesystem::path journal = document;
   journal.replace_extension(".journal");
-  std::error_code ignored;
-  if (!std::filesystem::exists(journal, ignored))
+  if (!pathExists(journal))
     throw ExportError("cannot resume from " + document.string() + ": its journal " +
                       journal.string() + " is missing (a run removes it once it is complete)");
   const JournalContents contents = readJournal(journal);
@@ -93,12 +93,11 @@ std::vector<JournalRecord> ResumeSource::carriedRecords(
   std::vector<JournalRecord> records;
   for (const auto& [link, entry] : m_entries) records.push_back(entry);
   for (const auto& [link, album] : m_albums) records.push_back(album);
-  std::error_code ignored;
   for (const auto& [name, byFolder] : m_images) {
     for (const auto& [folder, image] : byFolder) {
       JournalImage carried = image;
       // Beside the new journal by name only, so that moving the whole output folder keeps it.
-      const bool beside = std::filesystem::equivalent(folder.parent_path(), outputFolder, ignored);
+      const bool beside = isSameFile(folder.parent_path(), outputFolder);
       carried.folder = beside ? folder.filename().string() : folder.string();
       records.push_back(std::move(carried));
     }

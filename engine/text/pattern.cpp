@@ -4,9 +4,8 @@
 #include <pcre2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #include "text/ascii.h"
 #include "text/chain_search.h"
@@ -34,13 +33,7 @@ OptionSet optionSetOf(PatternOptions options) {
   throw PatternError("unknown pattern option set " + std::to_string(static_cast<int>(options)));
 }
 
-bool jitSwitchedOffForProcess() {
-  static const bool switchedOff = [] {
-    const char* value = std::getenv("MIREBAY_PCRE2_NO_JIT");
-    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
-  }();
-  return switchedOff;
-}
+std::atomic<bool> jitAllowed{true};
 
 // Where the search after an empty match at pos starts: one whole character further, a CR LF
 // pair counting as one, so that no search starts inside a character or a line break.
@@ -67,6 +60,10 @@ struct Pattern::Compiled {
   std::unique_ptr<ChainSearch> chain;
   std::string error;  // why the pattern does not compile; empty when whole is set
 };
+
+void allowJitForProcess(bool allowed) {
+  jitAllowed = allowed;
+}
 
 const std::string& Match::group(int index) const {
   if (index < 0 || index >= groupCount()) {
@@ -103,7 +100,7 @@ const Pattern::Compiled& Pattern::compiled() const {
   std::call_once(m_once, [this] {
     auto compiled = std::make_unique<Compiled>();
     const std::uint32_t options = optionSetOf(m_options).compile;
-    const bool jit = m_jit == PatternJit::Auto && !jitSwitchedOffForProcess();
+    const bool jit = m_jit == PatternJit::Auto && jitAllowed;
     compiled->whole = std::make_unique<RegexCode>(m_source, options, jit);
     compiled->error = compiled->whole->compileError();
     if (compiled->error.empty()) compiled->chain = ChainSearch::parse(m_source, options, jit);

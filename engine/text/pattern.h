@@ -18,11 +18,13 @@ enum class PatternOptions {
 };
 
 // Whether a pattern runs on PCRE2's JIT compiler, which gives the same results faster. Auto uses
-// the JIT wherever it compiles the pattern, unless the environment variable MIREBAY_PCRE2_NO_JIT
-// holds a value other than "" or "0" when the first pattern is compiled: that switches the JIT
-// off for the whole process (for comparisons). Off always uses the interpreter. A search that
-// outgrows the JIT's stack is rerun in the interpreter, so the results never differ.
+// the JIT wherever it compiles the pattern, unless it is switched off for the whole process (for
+// comparisons). Off always uses the interpreter. A search that outgrows the JIT's stack is rerun
+// in the interpreter, so the results never differ.
 enum class PatternJit { Auto, Off };
+
+// Whether Auto patterns compiled from now on may use the JIT; they may unless switched off.
+void allowJitForProcess(bool allowed);
 
 // A pattern that does not compile (naming the pattern: a fault of the program), a text that is
 // not UTF-8, or a search stopped by an engine limit (naming the text as the caller calls it,

@@ -5,6 +5,7 @@
 
 #include "run/export_run.h"
 #include "test_text.h"
+#include "text/pattern.h"
 
 using namespace mirebay;
 using namespace mirebay::test;
@@ -214,4 +215,18 @@ TEST(Settings, LimitsFromTheEnvironment) {
         "MIREBAY_MIN_RATE_KIB", "MIREBAY_RATE_WINDOW_SECONDS", "MIREBAY_MAX_PAGE_SECONDS",
         "MIREBAY_MAX_IMAGE_SECONDS"})
     unsetenv(name);
+}
+
+TEST(Settings, PatternJitSwitchedOffByTheEnvironment) {
+  const bool jitAtAll = Pattern("a", PatternOptions::CaselessMultiLine).usesJit();
+  const std::pair<const char*, bool> cases[] = {
+      {"1", false}, {"yes", false}, {"0", jitAtAll}, {"", jitAtAll}};
+  for (const auto& [value, jit] : cases) {
+    setenv("MIREBAY_PCRE2_NO_JIT", value, 1);
+    applyPatternJitSwitch();
+    EXPECT_EQ(Pattern("a", PatternOptions::CaselessMultiLine).usesJit(), jit) << value;
+  }
+  unsetenv("MIREBAY_PCRE2_NO_JIT");
+  applyPatternJitSwitch();
+  EXPECT_EQ(Pattern("a", PatternOptions::CaselessMultiLine).usesJit(), jitAtAll);
 }

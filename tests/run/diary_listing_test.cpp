@@ -1,6 +1,6 @@
 #include <httplib.h>
 
-#include "model/date_time.h"
+#include "io/local_time.h"
 #include "model/export_error.h"
 #include "run_fixture.h"
 #include "test_text.h"

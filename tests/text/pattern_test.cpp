@@ -139,12 +139,13 @@ TEST(PatternTest, OptionSetsMatchAsTabled) {
 TEST(PatternTest, AutoUsesTheJitWhereTheLibraryHasOne) {
   std::uint32_t jitAvailable = 0;
   ASSERT_GE(pcre2_config(PCRE2_CONFIG_JIT, &jitAvailable), 0);
-  const char* switchedOff = std::getenv("MIREBAY_PCRE2_NO_JIT");
-  if (switchedOff != nullptr && *switchedOff != '\0' && std::string(switchedOff) != "0") {
-    jitAvailable = 0;
-  }
   EXPECT_EQ(Pattern("a(b)", CaselessMultiLine).usesJit(), jitAvailable != 0);
   EXPECT_FALSE(Pattern("a(b)", CaselessMultiLine, {}, PatternJit::Off).usesJit());
+  // Switched off for the process, patterns compiled later use the interpreter.
+  allowJitForProcess(false);
+  EXPECT_FALSE(Pattern("a(b)", CaselessMultiLine).usesJit());
+  allowJitForProcess(true);
+  EXPECT_EQ(Pattern("a(b)", CaselessMultiLine).usesJit(), jitAvailable != 0);
 }
 
 TEST(PatternTest, GroupsUpToTheHighestThatTookPart) {
