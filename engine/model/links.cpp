@@ -1,6 +1,5 @@
 #include "model/links.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "text/ascii.h"
@@ -11,11 +10,10 @@ namespace mirebay {
 
 namespace {
 
-// Query cut off, then back to just after the last "/".
-std::string baseOf(const std::string& pageUrl) {
-  std::string base = pageUrl.substr(0, pageUrl.find('?'));
-  if (base.empty() || base.back() != '/') base.erase(base.rfind('/') + 1);
-  return base;
+// The page's folder: its origin and its path up to the last "/".
+std::string folderOf(const UrlParts& page) {
+  const std::string_view path = page.path.empty() ? "/" : page.path;
+  return std::string(page.origin) + std::string(path.substr(0, path.rfind('/') + 1));
 }
 
 // Strips the last path segment and everything after it, as a browser does for "../".
@@ -52,12 +50,12 @@ std::string resolveRelativePath(const std::string& pageBase, const std::string& 
 
 std::string resolveUrl(const std::string& pageUrl, const std::string& link) {
   if (isWebUrl(link)) return link;
-  const std::string base = baseOf(pageUrl);
-  const UrlParts baseParts = splitUrl(base);
-  const std::string origin(baseParts.origin);
+  const UrlParts page = splitUrl(pageUrl);
+  const std::string base = folderOf(page);
+  const std::string origin(page.origin);
   if (link.rfind("./", 0) == 0) return base + link.substr(2);
   if (link.rfind("//", 0) == 0)
-    return baseParts.scheme.empty() ? link : std::string(baseParts.scheme) + ":" + link;
+    return page.scheme.empty() ? link : std::string(page.scheme) + ":" + link;
   if (link.rfind('/', 0) == 0) return origin + link;
   // Other relative forms as a browser resolves them, so the result is always absolute.
   if (link.empty()) return pageUrl.substr(0, pageUrl.find('#'));

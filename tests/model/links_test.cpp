@@ -39,6 +39,10 @@ TEST(ResolveUrl, Table) {
       {"https://example.org/sns/?m=pc", "#c", "https://example.org/sns/?m=pc#c"},
       {"https://example.org/sns/", "//cdn.example.org/x", "https://cdn.example.org/x"},
       {"http://example.org/sns/", "//cdn.example.org/x", "http://cdn.example.org/x"},
+      // The page's folder is read from its path alone: none is "/", a fragment holds none.
+      {"https://example.org", "x", "https://example.org/x"},
+      {"https://example.org?m=pc", "./x", "https://example.org/x"},
+      {"https://example.org/sns/a#top/b", "x", "https://example.org/sns/x"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(resolveUrl(c.page, c.link), c.expected) << c.page << " + " << c.link;
