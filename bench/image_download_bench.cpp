@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
   TempDir output;
   const long before = peakKiB();
   ExportRun run({sns.baseUrl(), output.path(), std::chrono::milliseconds(0)}, {"PHPSESSID=b"});
-  run.progress().init(5, [](int, int) {});
   const File document = run.createDocument();
   auto start = std::chrono::steady_clock::now();
   downloadImages(run, {url});

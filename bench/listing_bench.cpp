@@ -47,16 +47,19 @@ int main(int argc, char** argv) {
   sns.setTimedPage("/sns/?m=pc&a=page_fh_diary_list", diaryListPage(monthLinks));
 
   TempDir output;
-  RunSettings settings{sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)};
+  const RunSettings settings{sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)};
   // The run reports each request as soon as its answer has ended.
-  std::vector<std::chrono::steady_clock::time_point> answerEnds;
-  settings.onStatus = [&answerEnds](const RunStatus& status) {
-    if (static_cast<std::size_t>(status.requests) > answerEnds.size())
-      answerEnds.push_back(std::chrono::steady_clock::now());
-  };
-  ExportRun run(settings, {"PHPSESSID=bench", "authchallenge=a", "snsip=s"});
+  struct AnswerEnds final : RunObserver {
+    std::vector<std::chrono::steady_clock::time_point> times;
+    void statusChanged(const RunStatus& status) override {
+      if (static_cast<std::size_t>(status.requests) > times.size())
+        times.push_back(std::chrono::steady_clock::now());
+    }
+  } answers;
+  const std::vector<std::chrono::steady_clock::time_point>& answerEnds = answers.times;
+  ExportRun run(settings, {"PHPSESSID=bench", "authchallenge=a", "snsip=s"}, &answers);
   const auto start = std::chrono::steady_clock::now();
-  const std::vector<std::string> editLinks = readDiaryListing(run, [](int, int) {});
+  const std::vector<std::string> editLinks = readDiaryListing(run);
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

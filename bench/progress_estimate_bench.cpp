@@ -189,14 +189,17 @@ int main(int argc, char** argv) {
     const GeneratedAccount account = scriptGeneratedAccount(sns, shape.account);
     TempDir output;
     for (const char* folder : {"empty", "earlier"}) {
-      std::vector<Seen> seen;
-      RunSettings settings{sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)};
-      settings.onStatus = [&seen](const RunStatus& status) {
-        seen.push_back({Clock::now(), status});
-      };
+      struct Watch final : RunObserver {
+        std::vector<Seen> seen;
+        void statusChanged(const RunStatus& status) override {
+          seen.push_back({Clock::now(), status});
+        }
+      } watch;
+      std::vector<Seen>& seen = watch.seen;
+      const RunSettings settings{sns.baseUrl(), output.path(), std::chrono::milliseconds(pauseMs)};
       sns.clearRequests();
       const Clock::time_point start = Clock::now();
-      runExport(settings, {"PHPSESSID=bench"}, [](std::int32_t, std::int32_t) {}, {});
+      runExport(settings, {"PHPSESSID=bench"}, &watch);
       const Clock::time_point end = Clock::now();
       if (static_cast<int>(sns.requests().size()) != account.requests) {
         std::printf("%s: %zu requests, %d expected\n", shape.name, sns.requests().size(),

@@ -35,7 +35,6 @@ Timed timedRun(FakeSns& sns, const std::filesystem::path& folder, int pauseMs,
   sns.clearRequests();
   Timed timed;
   RunSettings settings{sns.baseUrl(), folder, std::chrono::milliseconds(pauseMs)};
-  settings.summary = &timed.summary;
   settings.resumeFrom = resumeFrom;
   watchFileCalls(
       [&timed](std::string_view call, const std::filesystem::path&, std::chrono::nanoseconds took) {
@@ -43,9 +42,10 @@ Timed timedRun(FakeSns& sns, const std::filesystem::path& folder, int pauseMs,
       });
   const auto start = std::chrono::steady_clock::now();
   try {
-    runExport(settings, {"PHPSESSID=bench"}, [](int, int) {}, {});
-  } catch (const ExportError& error) {
-    timed.error = error.what();
+    timed.summary = runExport(settings, {"PHPSESSID=bench"});
+  } catch (const RunFailed& failed) {
+    timed.error = failed.what();
+    timed.summary = failed.kept();
   }
   watchFileCalls({});
   timed.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "archive/archive_command.h"
-#include "archive/offline_archive.h"
+#include "frontend/finish_export.h"
 #include "command_line.h"
 #include "hidden_typing.h"
 #include "io/output_folder.h"
@@ -49,18 +49,14 @@ std::string counts(const ExportSummary& summary) {
          " images stored";
 }
 
-// The offline archive beside a document the run wrote, complete or not. A failure here leaves
-// the export as it is and is only reported.
-void writeArchiveOf(const std::filesystem::path& document, std::ostream& out) {
-  if (document.empty()) return;
-  try {
-    const ArchiveResult archive = writeArchive(document);
-    out << forTerminal("archive: " + archive.indexPage.string()) << '\n';
-  } catch (const std::exception& error) {
+// Where the offline archive went (on out), or why there is none (a warning).
+void tellArchive(const FinishedExport& finished, std::ostream& out) {
+  if (!finished.archiveIndex.empty())
+    out << forTerminal("archive: " + finished.archiveIndex.string()) << '\n';
+  if (!finished.archiveProblem.empty())
     std::cerr << forTerminal(std::string(kProgram) +
-                             ": warning: no offline archive: " + error.what())
+                             ": warning: no offline archive: " + finished.archiveProblem)
               << '\n';
-  }
 }
 
 // Where a run writes: --output-dir, else beside the document it resumes from, else the
@@ -68,9 +64,7 @@ void writeArchiveOf(const std::filesystem::path& document, std::ostream& out) {
 std::filesystem::path outputFolderFor(const CommandLine& line, const Settings& settings) {
   if (line.outputDir) return *line.outputDir;
   if (line.resume) return std::filesystem::absolute(*line.resume).parent_path();
-  std::optional<std::filesystem::path> given;
-  if (!settings.outputDir.empty()) given = settings.outputDir;
-  return chooseOutputFolder(given);
+  return outputFolderOf(settings);
 }
 
 // The waits before the automatic resumes; tests shorten them through an environment variable
@@ -108,17 +102,14 @@ struct Invocation {
 // cannot be used.
 Invocation prepare(const CommandLine& line, const StopOnSignals& stopper) {
   Invocation invocation;
-  RunSettings& run = invocation.run;
   // A malformed setting is refused before anything.
   const Settings settings = loadProgramSettings();
   checkSiteIsSet(settings);
-  run.snsBaseUrl = settings.snsBaseUrl;
-  run.outputFolder = outputFolderFor(line, settings);
+  invocation.run = runSettingsFor(settings, outputFolderFor(line, settings),
+                                  std::string(kProgram) + "/" + MIREBAY_VERSION);
+  RunSettings& run = invocation.run;
   // An unusable folder is told before the cookie string is asked for.
   checkOutputFolder(run.outputFolder);
-  applyLimits(settings, run);
-  run.userAgent = settings.userAgent.empty() ? std::string(kProgram) + "/" + MIREBAY_VERSION
-                                             : settings.userAgent;
   run.stop = stopper.token();
   if (line.resume) run.resumeFrom = *line.resume;
 #ifdef MIREBAY_TEST_PAUSE
@@ -141,7 +132,8 @@ Invocation prepare(const CommandLine& line, const StopOnSignals& stopper) {
   return invocation;
 }
 
-void reportComplete(const ExportSummary& summary, bool resumed) {
+void reportComplete(const FinishedExport& finished, bool resumed) {
+  const ExportSummary& summary = finished.summary;
   std::cout << forTerminal("document: " + summary.document.string()) << '\n'
             << forTerminal("images: " + summary.imageFolder.string()) << '\n'
             << "exported: " << counts(summary) << '\n';
@@ -154,8 +146,23 @@ void reportComplete(const ExportSummary& summary, bool resumed) {
   for (const std::filesystem::path& removed : summary.removedRuns)
     std::cout << forTerminal("removed the unfinished export it completes: " + removed.string())
               << '\n';
-  writeArchiveOf(summary.document, std::cout);
+  tellArchive(finished, std::cout);
 }
+
+// Progress and status lines on standard error.
+class StatusPrinter final : public RunObserver {
+ public:
+  void progressChanged(int position, int maximum) override {
+    std::cerr << "progress " << position << '/' << maximum << '\n';
+  }
+  void statusChanged(const RunStatus& status) override {
+    if (auto text = m_lines.take(status, std::chrono::steady_clock::now()))
+      std::cerr << *text << '\n';
+  }
+
+ private:
+  StatusLines m_lines;
+};
 
 int exportFromStandardInput(const CommandLine& line) {
   StopOnSignals stopper;
@@ -167,39 +174,26 @@ int exportFromStandardInput(const CommandLine& line) {
     return 1;
   }
   RunSettings& run = invocation.run;
-  StatusLines statusLines;
-  run.onStatus = [&statusLines](const RunStatus& status) {
-    if (auto text = statusLines.take(status, std::chrono::steady_clock::now()))
-      std::cerr << *text << '\n';
-  };
-  // The newest document this program wrote; the archive of a failed export is made of it.
-  std::filesystem::path lastDocument;
+  StatusPrinter printer;
+  // What the newest run that wrote a document left; the archive of a failed export is made of it.
+  ExportSummary lastWritten;
   stopper.runStarts();
   // A failure that may pass is followed by a resumed run of the document it left, after a wait.
   for (int attempt = 1;; ++attempt) {
-    ExportSummary summary;
-    run.summary = &summary;
     try {
-      bool complete = false;
-      runExport(
-          run, invocation.cookies,
-          [](std::int32_t position, std::int32_t maximum) {
-            std::cerr << "progress " << position << '/' << maximum << '\n';
-          },
-          [&complete] { complete = true; });
-      if (!complete) throw ExportError("the run ended without completing");
-      reportComplete(summary, !run.resumeFrom.empty());
+      const ExportSummary summary = runExport(run, invocation.cookies, &printer);
+      reportComplete(finishExport(summary), !run.resumeFrom.empty());
       return 0;
-    } catch (const std::exception& error) {
+    } catch (const RunFailed& error) {
+      const ExportSummary& summary = error.kept();
       // A run that failed before creating its document leaves the one it resumed from.
       if (!summary.document.empty()) {
         if (!run.resumeFrom.empty()) run.earlierRuns.push_back(run.resumeFrom);
-        run.resumeFrom = lastDocument = summary.document;
+        lastWritten = summary;
+        run.resumeFrom = summary.document;
       }
-      const auto* exportError = dynamic_cast<const ExportError*>(&error);
       const std::optional<std::chrono::seconds> wait = waitBeforeResume(attempt);
-      if (invocation.autoResume && wait && exportError && isPassingFailure(exportError->kind()) &&
-          !stopper.signal()) {
+      if (invocation.autoResume && wait && isPassingFailure(error.kind()) && !stopper.signal()) {
         // Not yet an "error:" line: that is kept for the end of a failed invocation.
         std::cerr << forTerminal(std::string(kProgram) + ": the export failed: " + error.what())
                   << '\n'
@@ -214,7 +208,7 @@ int exportFromStandardInput(const CommandLine& line) {
         std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
       }
       tellWhatIsLeft(summary, run.resumeFrom, invocation.command);
-      writeArchiveOf(lastDocument, std::cerr);
+      tellArchive(finishExport(lastWritten), std::cerr);
       if (const int signal = stopper.signal()) return 128 + signal;
       return 1;
     }

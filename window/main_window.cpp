@@ -155,9 +155,7 @@ void MainWindow::applySettings(Settings settings) {
   m_settings = std::move(settings);
   m_outputProblem.clear();
   try {
-    std::optional<std::filesystem::path> given;
-    if (!m_settings.outputDir.empty()) given = m_settings.outputDir;
-    m_outputFolder = chooseOutputFolder(given);
+    m_outputFolder = outputFolderOf(m_settings);
     checkOutputFolder(m_outputFolder);
   } catch (const std::exception& error) {
     if (m_outputFolder.empty()) m_outputFolder = m_settings.outputDir;
@@ -343,14 +341,12 @@ bool MainWindow::askAboutUnfinished() {
 void MainWindow::startRun(std::vector<std::string> cookies) {
   // Started before the controls change, so that a thread that cannot start leaves the window
   // as it was; the run reaches the controls only after this handler has returned.
-  RunRequest request;
-  request.cookies = std::move(cookies);
-  request.settings = m_settings;
-  request.outputFolder = m_outputFolder;
-  request.userAgent = m_browser->page()->profile()->httpUserAgent().toStdString();
-  request.resumeFrom = m_resumeFrom;
-  m_controller.start(request);
-  m_lastCookies = std::move(request.cookies);
+  // The browser's own User-Agent, so that the site sees the same browser.
+  RunSettings run = runSettingsFor(m_settings, m_outputFolder,
+                                   m_browser->page()->profile()->httpUserAgent().toStdString());
+  run.resumeFrom = m_resumeFrom;
+  m_controller.start(std::move(run), cookies);
+  m_lastCookies = std::move(cookies);
   m_runResumesFrom = m_resumeFrom;
   m_resumeFrom.clear();
   m_stopAsked = false;
@@ -426,7 +422,7 @@ void fill(QMessageBox& box, const RunReport& report) {
 
 }  // namespace
 
-void MainWindow::addOpenButtons(QMessageBox& box, const RunOutcome& outcome) {
+void MainWindow::addOpenButtons(QMessageBox& box, const FinishedExport& outcome) {
   if (isOnDisk(outcome.archiveIndex))
     addOpenButton(box, "保存版をブラウザで開く", outcome.archiveIndex);
   const std::filesystem::path& document = outcome.summary.document;
@@ -434,7 +430,7 @@ void MainWindow::addOpenButtons(QMessageBox& box, const RunOutcome& outcome) {
   if (isOnDisk(folder)) addOpenButton(box, "フォルダを開く", folder);
 }
 
-void MainWindow::reportCompleted(const RunOutcome& outcome) {
+void MainWindow::reportCompleted(const FinishedExport& outcome) {
   m_retries = 0;
   m_runResumesFrom.clear();
   // The exports this one went on from are done with: nothing more to offer.

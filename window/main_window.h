@@ -39,7 +39,7 @@ class MainWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainWindow(Settings settings, RunFunction run = defaultRunFunction(),
+  explicit MainWindow(Settings settings, RunFunction run = runExport,
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -65,7 +65,7 @@ class MainWindow final : public QWidget {
   void runButtonClicked();
   void showRunProgress(int position, int maximum);
   void showRunStatus(const RunStatus& status);
-  void reportCompleted(const RunOutcome& outcome);
+  void reportCompleted(const FinishedExport& outcome);
   void reportFailed(const RunFailure& failure);
   void updateRetryCountdown();
 
@@ -91,7 +91,7 @@ class MainWindow final : public QWidget {
   QString readyHint() const;
   QString siteName() const;
   void showHandlerError(const std::exception& error);
-  void addOpenButtons(QMessageBox& box, const RunOutcome& outcome);
+  void addOpenButtons(QMessageBox& box, const FinishedExport& outcome);
   void findUnfinished();
 
   Settings m_settings;

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "archive/offline_archive.h"
+#include "frontend/finish_export.h"
 #include "model/export_error.h"
 
 namespace mirebay {
@@ -12,9 +12,12 @@ namespace {
 // Often enough to follow, seldom enough to leave the window's thread alone.
 constexpr int kStatusIntervalMs = 250;
 
+// What a failed run left, with the archive of the document it wrote.
 RunFailure failureOf(std::exception_ptr thrown) {
   try {
     std::rethrow_exception(thrown);
+  } catch (const RunFailed& failed) {
+    return {failed.kind(), QString::fromStdString(failed.what()), finishExport(failed.kept())};
   } catch (const ExportError& error) {
     return {error.kind(), QString::fromStdString(error.what()), {}};
   } catch (const std::exception& error) {
@@ -24,35 +27,24 @@ RunFailure failureOf(std::exception_ptr thrown) {
   }
 }
 
-// The offline archive beside a document the run wrote, complete or not; a failure to write it
-// leaves the export as it is and is told beside the result.
-RunOutcome outcomeOf(const ExportSummary& summary) {
-  RunOutcome outcome{summary, {}, {}};
-  if (summary.document.empty()) return outcome;
-  try {
-    outcome.archiveIndex = writeArchive(summary.document).indexPage;
-  } catch (const std::exception& error) {
-    outcome.archiveProblem = QString::fromStdString(error.what());
-  }
-  return outcome;
-}
-
 }  // namespace
 
-RunFunction defaultRunFunction() {
-  return [](const RunRequest& request, const ProgressCallback& progress,
-            const CompleteCallback& complete) {
-    const Settings& settings = request.settings;
-    RunSettings run{settings.snsBaseUrl, request.outputFolder};
-    applyLimits(settings, run);
-    run.userAgent = settings.userAgent.empty() ? request.userAgent : settings.userAgent;
-    run.stop = request.stop;
-    run.summary = request.summary;
-    run.onStatus = request.status;
-    run.resumeFrom = request.resumeFrom;
-    runExport(run, request.cookies, progress, complete);
-  };
-}
+class RunController::Observer final : public RunObserver {
+ public:
+  explicit Observer(RunController& controller) : m_controller(controller) {}
+
+  void progressChanged(int position, int maximum) override {
+    m_controller.post(ProgressReport{position, maximum});
+  }
+  // Only the latest is kept: the window shows it at its own pace.
+  void statusChanged(const RunStatus& status) override {
+    std::lock_guard lock(m_controller.m_mutex);
+    m_controller.m_status = status;
+  }
+
+ private:
+  RunController& m_controller;
+};
 
 RunController::RunController(RunFunction run, QObject* parent)
     : QObject(parent), m_run(std::move(run)) {
@@ -64,22 +56,17 @@ RunController::~RunController() {
   stopAndWait();
 }
 
-void RunController::start(RunRequest request) {
+void RunController::start(RunSettings settings, std::vector<std::string> cookies) {
   if (m_running) throw ExportError("a run is already going");
   joinThread();  // the previous run's thread has handed over its end and is returning
   m_stopSource = std::stop_source();
-  m_summary = {};
-  request.stop = m_stopSource.get_token();
-  request.summary = &m_summary;
-  request.status = [this](const RunStatus& latest) {
-    std::lock_guard lock(m_mutex);
-    m_status = latest;
-  };
+  settings.stop = m_stopSource.get_token();
   {
     std::lock_guard lock(m_mutex);
     m_status.reset();
   }
-  m_thread = std::thread(&RunController::runThread, this, std::move(request));
+  m_thread =
+      std::thread(&RunController::runThread, this, std::move(settings), std::move(cookies));
   m_running = true;
   m_statusTimer.start();
 }
@@ -102,19 +89,12 @@ void RunController::joinThread() {
   if (m_thread.joinable()) m_thread.join();
 }
 
-void RunController::runThread(RunRequest request) {
-  ProgressCallback progress = [this](std::int32_t position, std::int32_t maximum) {
-    post(ProgressReport{position, maximum});
-  };
-  bool complete = false;
+void RunController::runThread(RunSettings settings, std::vector<std::string> cookies) {
+  Observer observer(*this);
   try {
-    m_run(request, progress, [&complete] { complete = true; });
-    if (!complete) throw ExportError("the run ended without completing");
-    post(outcomeOf(m_summary));
+    post(finishExport(m_run(settings, cookies, &observer)));
   } catch (...) {
-    RunFailure failure = failureOf(std::current_exception());
-    failure.kept = outcomeOf(m_summary);
-    post(std::move(failure));
+    post(failureOf(std::current_exception()));
   }
 }
 
@@ -156,7 +136,7 @@ void RunController::deliver() {
     passStatusOn();
     m_statusTimer.stop();
     m_running = false;
-    if (const auto* outcome = std::get_if<RunOutcome>(&report))
+    if (const auto* outcome = std::get_if<FinishedExport>(&report))
       emit completed(*outcome);
     else
       emit failed(std::get<RunFailure>(report));

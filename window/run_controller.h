@@ -13,39 +13,16 @@
 #include <variant>
 #include <vector>
 
-#include "io/settings.h"
-#include "model/progress.h"
 #include "model/run_status.h"
 #include "run/export_run.h"
 #include "run_report.h"
 
 namespace mirebay {
 
-// What the window hands to a run.
-struct RunRequest {
-  std::vector<std::string> cookies;
-  // The window's settings: the site and the limits.
-  Settings settings{};
-  // Where the run writes.
-  std::filesystem::path outputFolder{};
-  // A stop asked for ends the run soon with an error, the document closed well-formed.
-  std::stop_token stop;
-  // Kept up to date by the run, so that a failure can tell what was written.
-  ExportSummary* summary = nullptr;
-  // The browser's own, so that the site sees the same browser (MIREBAY_USER_AGENT wins).
-  std::string userAgent;
-  // Receives the run's status as it goes; it returns at once.
-  StatusCallback status{};
-  // An earlier run's document to go on from (its journal beside it); empty for a fresh run.
-  std::filesystem::path resumeFrom{};
-};
-
-// The export itself, called on the run's own thread; runExport with the request's settings
-// unless a test puts another in its place.
-using RunFunction = std::function<void(const RunRequest& request, const ProgressCallback& progress,
-                                       const CompleteCallback& complete)>;
-
-RunFunction defaultRunFunction();
+// The export itself, called on the run's own thread: runExport unless a test puts another in its
+// place. A failure passes out as an exception, RunFailed when it carries what the run wrote.
+using RunFunction = std::function<ExportSummary(
+    const RunSettings& settings, const std::vector<std::string>& cookies, RunObserver* observer)>;
 
 // Owns the run's thread, apart from any widget. The run never waits for the window: what it
 // reports is copied into a queue this object owns and handed on as values from this object's
@@ -61,8 +38,9 @@ class RunController final : public QObject {
 
   // From start() until completed() or failed() has been emitted.
   bool isRunning() const { return m_running; }
-  // Starts a run on a thread of its own. Throws when a run is going or no thread can start.
-  void start(RunRequest request);
+  // Starts a run on a thread of its own; its stop is this object's. Throws when a run is going or
+  // no thread can start.
+  void start(RunSettings settings, std::vector<std::string> cookies);
   // Asks the run to stop: the transfer is aborted, the pause cut short; failed() follows.
   void stop();
   // Stops the run and waits for its thread to end; nothing more is emitted for it.
@@ -71,7 +49,7 @@ class RunController final : public QObject {
  signals:
   void progressChanged(int position, int maximum);
   void statusChanged(const RunStatus& status);
-  void completed(const RunOutcome& outcome);
+  void completed(const FinishedExport& outcome);
   void failed(const RunFailure& failure);
 
  private:
@@ -79,9 +57,11 @@ class RunController final : public QObject {
     int position;
     int maximum;
   };
-  using Report = std::variant<ProgressReport, RunOutcome, RunFailure>;
+  using Report = std::variant<ProgressReport, FinishedExport, RunFailure>;
+  // Told by the run on its thread; hands on to the controller's queue.
+  class Observer;
 
-  void runThread(RunRequest request);
+  void runThread(RunSettings settings, std::vector<std::string> cookies);
   // On the run's thread: queues report and makes sure a delivery is posted.
   void post(Report report);
   // On this object's thread: emits the queued reports one at a time, so that a handler that
@@ -94,8 +74,7 @@ class RunController final : public QObject {
   const RunFunction m_run;
   std::thread m_thread;
   std::stop_source m_stopSource;
-  bool m_running = false;   // this object's thread only
-  ExportSummary m_summary;  // written by the run's thread while it runs
+  bool m_running = false;  // this object's thread only
 
   std::mutex m_mutex;  // guards what follows
   std::deque<Report> m_reports;

@@ -69,7 +69,7 @@ QString causeSentence(FailureKind kind) {
 }
 
 // Where the export is, naming only what is on disk.
-QStringList places(const RunOutcome& outcome) {
+QStringList places(const FinishedExport& outcome) {
   QStringList lines;
   const ExportSummary& summary = outcome.summary;
   if (isOnDisk(summary.document))
@@ -81,17 +81,18 @@ QStringList places(const RunOutcome& outcome) {
   return lines;
 }
 
-QString archiveDetail(const RunOutcome& outcome) {
-  if (outcome.archiveProblem.isEmpty()) return {};
-  return QString("ブラウザで読める保存版を作れませんでした: %1").arg(outcome.archiveProblem);
+QString archiveDetail(const FinishedExport& outcome) {
+  if (outcome.archiveProblem.empty()) return {};
+  return QString("ブラウザで読める保存版を作れませんでした: %1")
+      .arg(QString::fromStdString(outcome.archiveProblem));
 }
 
 }  // namespace
 
-RunReport completionReport(const RunOutcome& outcome) {
+RunReport completionReport(const FinishedExport& outcome) {
   QStringList informative{counts(outcome.summary)};
   informative << places(outcome);
-  if (!outcome.archiveProblem.isEmpty())
+  if (!outcome.archiveProblem.empty())
     informative << "ブラウザで読める保存版は作れませんでした（詳細を表示）。";
   return {"エクスポートが完了しました。", informative.join("\n"), archiveDetail(outcome)};
 }

@@ -3,23 +3,16 @@
 #include <QString>
 
 #include "model/export_error.h"
-#include "run/export_run.h"
+#include "frontend/finish_export.h"
 
 namespace mirebay {
-
-// What a run left: the export and, when a document was written, its offline archive.
-struct RunOutcome {
-  ExportSummary summary;
-  std::filesystem::path archiveIndex;  // empty when no archive was written
-  QString archiveProblem;              // why not, when the document was written but no archive
-};
 
 // How a run that failed ended: the kind (for the sentence a person reads), the technical line,
 // and what it had written by then.
 struct RunFailure {
   FailureKind kind = FailureKind::Other;
   QString message;
-  RunOutcome kept;
+  FinishedExport kept;
 };
 
 // A result box's three parts: the sentence a person reads first, what was kept and where
@@ -33,7 +26,7 @@ struct RunReport {
 // Whether path names something on disk; an empty path does not.
 bool isOnDisk(const std::filesystem::path& path);
 
-RunReport completionReport(const RunOutcome& outcome);
+RunReport completionReport(const FinishedExport& outcome);
 RunReport failureReport(const RunFailure& failure);
 
 }  // namespace mirebay

@@ -1,7 +1,6 @@
 #include "run/albums_phase.h"
 
 #include "document/document_objects.h"
-#include "model/progress.h"
 #include "model/records.h"
 #include "model/run_status.h"
 #include "pages/album_pages.h"
@@ -53,13 +52,13 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
 std::vector<std::string> readAlbumLinks(ExportRun& run) {
   const std::string& baseUrl = run.settings().snsBaseUrl;
   std::vector<std::string> albumLinks;
-  run.status().startPhase(RunPhase::AlbumListing);
+  run.progress().startPhase(RunPhase::AlbumListing);
   pageThrough(1, [&](int page) {
     const std::string pageUrl = baseUrl + "?m=pc&a=page_fh_album_list&page=" + std::to_string(page);
     const std::vector<std::string> links =
         parseAlbumLinks(baseUrl, run.fetchPage(pageUrl), pageUrl);
     albumLinks.insert(albumLinks.end(), links.begin(), links.end());
-    run.status().itemDone(albumLinks.size());
+    run.progress().itemDone(albumLinks.size());
     return !links.empty();
   });
   return albumLinks;
@@ -67,9 +66,7 @@ std::vector<std::string> readAlbumLinks(ExportRun& run) {
 
 void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::string>& albumLinks,
                   std::vector<std::string>& albumImageUrls) {
-  Progress& progress = run.progress();
-  progress.incStep(static_cast<std::int32_t>(albumLinks.size()));
-  run.status().startPhase(RunPhase::Albums, albumLinks.size());
+  run.progress().startPhase(RunPhase::Albums, albumLinks.size());
   const ResumeSource* earlier = run.resumeSource();
 
   for (const std::string& albumLink : albumLinks) {
@@ -90,11 +87,7 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
                           recorded.imageUrls.end());
     if (!reused) run.record(recorded, false);  // a reused one is in the journal from its start
     ++run.summary().albums;
-    progress.incPos();
-    if (reused)
-      run.status().itemReused(albumImageUrls.size());
-    else
-      run.status().itemDone(albumImageUrls.size());
+    run.progress().itemDone(albumImageUrls.size(), reused != nullptr);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "run/entries_phase.h"
 
 #include "document/document_objects.h"
-#include "model/progress.h"
 #include "model/records.h"
 #include "model/run_status.h"
 #include "pages/diary_pages.h"
@@ -37,9 +36,7 @@ void readEntry(ExportRun& run, const std::string& editLink, DiaryData& entry,
 
 void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::string>& editLinks,
                    std::vector<std::string>& diaryImageUrls) {
-  Progress& progress = run.progress();
-  progress.incStep(static_cast<std::int32_t>(editLinks.size()));
-  run.status().startPhase(RunPhase::DiaryEntries, editLinks.size());
+  run.progress().startPhase(RunPhase::DiaryEntries, editLinks.size());
   const ResumeSource* earlier = run.resumeSource();
 
   DiaryData entry;
@@ -66,11 +63,7 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
     if (!reused) run.record(recorded, false);  // a reused one is in the journal from its start
     ++run.summary().entries;
     run.summary().comments += static_cast<int>(recorded.comments);
-    progress.incPos();
-    if (reused)
-      run.status().itemReused(diaryImageUrls.size());
-    else
-      run.status().itemDone(diaryImageUrls.size());
+    run.progress().itemDone(diaryImageUrls.size(), reused != nullptr);
   }
 }
 

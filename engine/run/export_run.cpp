@@ -52,15 +52,55 @@ void beginOutputs(ExportRun& run, JsonWriter& writer) {
   }
 }
 
+// The listings, the document and the images, with the document closed well-formed on every path
+// out.
+void writeExport(ExportRun& run) {
+  const std::filesystem::path& outputFolder = run.settings().outputFolder;
+  const std::vector<std::string> editLinks = readDiaryListing(run);
+
+  // Read within the pause before the first entry, before this run's own document exists.
+  if (const std::optional<ExportCounts> earlier = findEarlierExport(outputFolder))
+    run.progress().guessAlbums(*earlier);
+  File document = run.createDocument();
+  // Declared after the file so that on a failure it ends every open bracket and closes the
+  // file before anything else is released.
+  JsonWriter writer(document);
+  beginOutputs(run, writer);
+  run.summary().document = run.documentPath();
+  run.summary().imageFolder = run.imageFolder();
+  writer.writePropertyName("entries");
+  writer.writeStartArray();
+  std::vector<std::string> diaryImageUrls;
+  exportEntries(run, writer, editLinks, diaryImageUrls);
+  writer.writeEndArray();
+
+  run.progress().startPhase(RunPhase::DiaryImages, diaryImageUrls.size());
+  downloadImages(run, diaryImageUrls);
+
+  const std::vector<std::string> albumLinks = readAlbumLinks(run);
+  writer.writePropertyName("albums");
+  writer.writeStartArray();
+  std::vector<std::string> albumImageUrls;
+  exportAlbums(run, writer, albumLinks, albumImageUrls);
+  writer.writeEndArray();
+  writer.writeEndObject();
+  writer.close();
+
+  run.progress().startPhase(RunPhase::AlbumImages, albumImageUrls.size());
+  downloadImages(run, albumImageUrls);
+  run.finishOutputs();
+}
+
 }  // namespace
 
-ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>& cookies)
+ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>& cookies,
+                     RunObserver* observer)
     : m_settings(settings),
       m_resume(loadResumeSource(settings)),
       m_client(urlHost(settings.snsBaseUrl), cookies,
                {settings.waitLimit, settings.minRate, settings.rateWindow, settings.userAgent,
                 settings.stop}),
-      m_status(settings.pause, settings.onStatus) {}
+      m_progress(settings.pause, observer) {}
 
 void ExportRun::sleepUntil(std::chrono::steady_clock::time_point wakeAt) {
   std::mutex mutex;
@@ -81,7 +121,7 @@ void ExportRun::request(RequestKind kind, const std::function<void()>& send) {
   const auto start = std::chrono::steady_clock::now();
   send();
   m_lastAnswerEnd = std::chrono::steady_clock::now();
-  m_status.requestMade(kind, *m_lastAnswerEnd - start);
+  m_progress.requestMade(kind, *m_lastAnswerEnd - start);
 }
 
 std::string ExportRun::fetchPage(const std::string& url) {
@@ -139,16 +179,6 @@ std::filesystem::path ExportRun::imageFolder() const {
   return m_settings.outputFolder / m_stamp;
 }
 
-void applyLimits(const Settings& settings, RunSettings& run) {
-  run.maxPageBytes = settings.maxPageBytes;
-  run.maxImageBytes = settings.maxImageBytes;
-  run.freeSpaceReserve = settings.freeSpaceReserve;
-  run.minRate = settings.minRate;
-  run.rateWindow = settings.rateWindow;
-  run.maxPageTime = settings.maxPageTime;
-  run.maxImageTime = settings.maxImageTime;
-}
-
 std::filesystem::path ExportRun::journalPath() const {
   return mirebay::journalPath(m_settings.outputFolder, m_stamp);
 }
@@ -199,73 +229,28 @@ void pageThrough(int first, const std::function<bool(int page)>& readPage) {
 }
 
 ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
-                        const ProgressCallback& progress, const CompleteCallback& complete) {
-  // An unusable folder fails now, not after the whole listing.
-  checkOutputFolder(settings.outputFolder);
-  removeLeftoverStagedFiles(settings.outputFolder);
+                        RunObserver* observer) {
+  std::optional<ExportRun> run;
   ExportSummary summary;
-  {
-    ExportRun run(settings, cookies);
-    const std::vector<std::string> editLinks = readDiaryListing(run, progress);
-
-    // Read within the pause before the first entry, before this run's own document exists.
-    if (const std::optional<ExportCounts> earlier = findEarlierExport(settings.outputFolder))
-      run.status().guessAlbums(*earlier);
-    File document = run.createDocument();
-    // Declared after the file so that on a failure it ends every open bracket and closes the
-    // file before anything else is released.
-    JsonWriter writer(document);
-    beginOutputs(run, writer);
-    run.summary().document = run.documentPath();
-    run.summary().imageFolder = run.imageFolder();
-    writer.writePropertyName("entries");
-    writer.writeStartArray();
-    std::vector<std::string> diaryImageUrls;
-    exportEntries(run, writer, editLinks, diaryImageUrls);
-    writer.writeEndArray();
-
-    run.status().startPhase(RunPhase::DiaryImages, diaryImageUrls.size());
-    downloadImages(run, diaryImageUrls);
-
-    const std::vector<std::string> albumLinks = readAlbumLinks(run);
-    writer.writePropertyName("albums");
-    writer.writeStartArray();
-    std::vector<std::string> albumImageUrls;
-    exportAlbums(run, writer, albumLinks, albumImageUrls);
-    writer.writeEndArray();
-    writer.writeEndObject();
-    writer.close();
-
-    run.status().startPhase(RunPhase::AlbumImages, albumImageUrls.size());
-    downloadImages(run, albumImageUrls);
-    run.finishOutputs();
-    summary = run.summary();
+  try {
+    // An unusable folder fails now, not after the whole listing.
+    checkOutputFolder(settings.outputFolder);
+    removeLeftoverStagedFiles(settings.outputFolder);
+    run.emplace(settings, cookies, observer);
+    writeExport(*run);
+    summary = run->summary();
+    run.reset();
+    if (!settings.resumeFrom.empty()) {
+      std::vector<std::filesystem::path> replaced = settings.earlierRuns;
+      replaced.push_back(settings.resumeFrom);
+      summary.removedRuns = removeReplacedRuns(settings.outputFolder, replaced);
+    }
+  } catch (const std::exception& error) {
+    // The document is closed by now: writeExport's own objects are gone.
+    if (run) summary = run->summary();
+    throw RunFailed(error, std::move(summary));
   }
-  if (!settings.resumeFrom.empty()) {
-    std::vector<std::filesystem::path> replaced = settings.earlierRuns;
-    replaced.push_back(settings.resumeFrom);
-    summary.removedRuns = removeReplacedRuns(settings.outputFolder, replaced);
-    if (settings.summary) settings.summary->removedRuns = summary.removedRuns;
-  }
-  if (complete) complete();
   return summary;
-}
-
-ExportSummary runExport(const std::vector<std::string>& cookies, const ProgressCallback& progress,
-                        const CompleteCallback& complete, std::stop_token stop,
-                        ExportSummary* summary, const std::string& userAgent,
-                        StatusCallback onStatus, const std::filesystem::path& resumeFrom) {
-  const Settings settings = loadSettings();
-  std::optional<std::filesystem::path> given;
-  if (!settings.outputDir.empty()) given = settings.outputDir;
-  RunSettings run{settings.snsBaseUrl, chooseOutputFolder(given)};
-  applyLimits(settings, run);
-  run.userAgent = settings.userAgent.empty() ? userAgent : settings.userAgent;
-  run.stop = std::move(stop);
-  run.summary = summary;
-  run.onStatus = std::move(onStatus);
-  run.resumeFrom = resumeFrom;
-  return runExport(run, cookies, progress, complete);
 }
 
 }  // namespace mirebay

@@ -12,7 +12,6 @@
 #include "io/staged_file.h"
 #include "model/export_error.h"
 #include "model/links.h"
-#include "model/progress.h"
 #include "pages/sign_in_page.h"
 #include "run/disk_reserve.h"
 #include "run/export_run.h"
@@ -69,9 +68,6 @@ bool copyEarlier(const std::stop_token& stop, const ResumeSource::StoredImage& s
 }  // namespace
 
 void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
-  Progress& progress = run.progress();
-  progress.incStep(static_cast<std::int32_t>(imageUrls.size()));
-
   const std::filesystem::path imageFolder = run.imageStaging().path();
 
   const ResumeSource* earlier = run.resumeSource();
@@ -115,13 +111,8 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     staged->commit(imageFolder / name);
     run.record(recorded, reused);
     ++run.summary().imagesStored;
-    progress.incPos();
-    if (reused) {
-      ++run.summary().reusedImages;
-      run.status().itemReused();
-    } else {
-      run.status().itemDone();
-    }
+    if (reused) ++run.summary().reusedImages;
+    run.progress().itemDone(0, reused);
   }
 }
 

@@ -8,7 +8,7 @@ namespace mirebay {
 class ExportRun;
 
 // Stores each image in the run's image folder under its file name; each counts as an item of
-// the status phase the caller has started.
+// the phase the caller has started.
 void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls);
 
 }  // namespace mirebay

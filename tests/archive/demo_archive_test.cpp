@@ -27,9 +27,7 @@ TEST(DemoArchiveInBrowser, EverySubjectTitleAndImageOfTheDemoExportIsThere) {
   demo::DemoSite site;
   // The run's real pacing is covered by the end-to-end tests; this one is about the pages.
   const RunSettings settings{site.baseUrl(), folder.path(), std::chrono::milliseconds(1)};
-  const fs::path document = runExport(
-                                settings, site.signIn(), [](int, int) {}, [] {})
-                                .document;
+  const fs::path document = runExport(settings, site.signIn()).document;
   const ArchiveResult result = writeArchive(document);
   EXPECT_EQ(result.missingImages, std::vector<std::string>{});
   ASSERT_GT(result.entries, 0);

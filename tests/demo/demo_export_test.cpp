@@ -10,14 +10,10 @@ using namespace mirebay::test;
 TEST(DemoExport, TheWholeDemoSiteExports) {
   demo::DemoSite site;
   TempDir output;
-  std::vector<std::pair<int, int>> reports;
-  bool completed = false;
+  RecordingObserver observed;
   const ExportSummary summary = runExport(
-      {site.baseUrl(), output.path(), std::chrono::milliseconds(1)}, site.signIn(),
-      [&](int position, int maximum) { reports.emplace_back(position, maximum); },
-      [&] { completed = true; });
-  ASSERT_TRUE(completed);
-  EXPECT_EQ(reports.back(), std::make_pair(500, 500));
+      {site.baseUrl(), output.path(), std::chrono::milliseconds(1)}, site.signIn(), &observed);
+  EXPECT_EQ(observed.positions.back(), std::make_pair(500, 500));
 
   std::string document;
   std::filesystem::path imageFolder;

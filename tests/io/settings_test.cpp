@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "run/export_run.h"
+#include "run/run_settings.h"
 #include "test_text.h"
 #include "text/pattern.h"
 
@@ -173,8 +173,7 @@ TEST(Settings, LimitsFromTheEnvironment) {
   EXPECT_EQ(set.maxImageTime, std::chrono::seconds(86400));
   setenv("MIREBAY_MIN_RATE_KIB", "16", 1);
   EXPECT_EQ(loadSettings().minRate, 16u * 1024);
-  RunSettings run;
-  applyLimits(loadSettings(), run);
+  const RunSettings run = runSettingsFor(loadSettings(), {}, {});
   EXPECT_EQ(run.minRate, 16u * 1024);
   EXPECT_EQ(run.rateWindow, std::chrono::seconds(5));
   EXPECT_EQ(run.maxPageTime, std::chrono::seconds(1));

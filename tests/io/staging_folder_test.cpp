@@ -128,7 +128,7 @@ TEST(StagingFolder, ARunRemovesTheStagedFilesOfKilledRunsAndNeverThoseOfALiveOne
 
   FakeSns empty;
   empty.setPage("/sns/?m=pc&a=page_fh_diary_list", test::diaryListPage({}));
-  runExport({empty.baseUrl(), output.path(), 1ms}, {"PHPSESSID=s"}, [](int, int) {}, {});
+  runExport({empty.baseUrl(), output.path(), 1ms}, {"PHPSESSID=s"});
   EXPECT_EQ(stagedFiles(output.path()), std::set<std::filesystem::path>{liveStaged});
 
   released = true;

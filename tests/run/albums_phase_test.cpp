@@ -157,7 +157,7 @@ TEST_F(RunAlbums, AFailureOnAnAlbumPageLeavesAnEmptyObject) {
       sns.setPage(albumTarget(1), page);
     std::string message;
     try {
-      runExport({base(), folder.path(), pause}, {}, [](int, int) {}, {});
+      runExport({base(), folder.path(), pause}, {});
     } catch (const ExportError& error) {
       message = error.what();
     }

@@ -43,7 +43,7 @@ TEST_F(RunListing, EmptySiteWritesTheEmptyDocumentAndCompletes) {
   run();
   EXPECT_EQ(documentText(), kEmptyDocument);
   EXPECT_EQ(reportedPositions(), (std::vector<int>{0, 100, 200, 300, 400}));
-  for (auto [position, maximum] : reports) EXPECT_EQ(maximum, 500);
+  for (auto [position, maximum] : observed.positions) EXPECT_EQ(maximum, 500);
   EXPECT_TRUE(completed);
   EXPECT_EQ(requestTargets(), (std::vector<std::string>{kDiaryList, kAlbumList1}));
   EXPECT_TRUE(std::filesystem::is_directory(imageFolder()));
@@ -135,12 +135,6 @@ TEST_F(RunListing, AnEmptyCookieListStillRuns) {
   run({});
   for (const auto& request : sns.requests()) EXPECT_EQ(request.cookie, "");
   EXPECT_TRUE(completed);
-}
-
-TEST_F(RunListing, WithoutCompletionCallbackTheRunEndsQuietly) {
-  scriptEmptySite();
-  run({"PHPSESSID=s1"}, false);
-  EXPECT_EQ(documentText(), kEmptyDocument);
 }
 
 TEST_F(RunListing, AnExistingDocumentOfTheSameNameIsReplaced) {

@@ -65,11 +65,15 @@ TEST_F(SignedOutRun, SessionExpiringMidRunKeepsAWellFormedDocument) {
   sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1", viewPage("2012年<br />5月6日<br />21:30"));
   sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=2", kSignInForm);
   ExportSummary summary;
-  const std::string message = errorOf([&] {
-    RunSettings settings = this->settings();
-    settings.summary = &summary;
-    runExport(settings, {"PHPSESSID=s"}, [](int, int) {}, {});
-  });
+  std::string message;
+  try {
+    runExport(settings(), {"PHPSESSID=s"});
+    ADD_FAILURE() << "the run completed";
+  } catch (const RunFailed& failed) {
+    message = failed.what();
+    summary = failed.kept();
+    EXPECT_EQ(failed.kind(), FailureKind::SignedOut);
+  }
   EXPECT_TRUE(contains(message, "page_h_diary_edit&id=2")) << message;
   EXPECT_TRUE(contains(message, "not signed in or has expired")) << message;
   const nlohmann::json document = nlohmann::json::parse(readFileBytes(summary.document));
@@ -486,14 +490,19 @@ TEST_F(RunFixture, ThePauseRunsFromTheEndOfTheAnswerAndHoldsTheRunsOwnWork) {
   }
   page("page_fh_album_list&page=1", albumListPage({}));
 
-  RunSettings slow = settings();
-  int requestsSeen = 0;
-  slow.onStatus = [&requestsSeen](const RunStatus& status) {
-    if (status.requests == requestsSeen) return;
-    requestsSeen = status.requests;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  };
-  runExport(slow, {"PHPSESSID=s1"}, [](int, int) {}, {});
+  // An observer that takes its time with each new request counted.
+  class SlowObserver final : public RunObserver {
+   public:
+    void statusChanged(const RunStatus& status) override {
+      if (status.requests == m_requestsSeen) return;
+      m_requestsSeen = status.requests;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+
+   private:
+    int m_requestsSeen = 0;
+  } slow;
+  runExport(settings(), {"PHPSESSID=s1"}, &slow);
 
   const std::vector<FakeSns::Request> requests = sns.requests();
   ASSERT_EQ(requests.size(), 10u);

@@ -106,7 +106,7 @@ TEST_F(RunImages, UnusableFileNamesEndTheRunBeforeAnythingIsCreated) {
     image("/sns/img.php?filename=first.jpg&m=pc", "first");
     std::string message;
     try {
-      runExport({base(), folder.path(), pause}, {}, [](int, int) {}, {});
+      runExport({base(), folder.path(), pause}, {});
       ADD_FAILURE() << "the run should fail";
     } catch (const ExportError& error) {
       message = error.what();
@@ -200,7 +200,7 @@ TEST_F(RunImages, WhatIsNoImageEndsTheRunAndTouchesNoStoredFile) {
     c.serve(sns, "/sns/img.php?filename=x.jpg&m=pc");
     RunSettings settings = this->settings();
     settings.outputFolder = folder.path();
-    const std::string message = errorOf([&] { runExport(settings, {}, [](int, int) {}, {}); });
+    const std::string message = errorOf([&] { runExport(settings, {}); });
     EXPECT_NE(message.find(c.cause), std::string::npos) << message;
     EXPECT_NE(message.find("/sns/img.php?filename=x.jpg&m=pc"), std::string::npos) << message;
     std::vector<std::string> files;
@@ -283,7 +283,7 @@ TEST_F(RunImages, ALinkFifoOrFolderUnderAnImageNameStaysAndEndsTheRun) {
     image("/sns/img.php?filename=x.jpg&m=pc", "new body");
     RunSettings settings = this->settings();
     settings.outputFolder = folder.path();
-    const std::string message = errorOf([&] { runExport(settings, {}, [](int, int) {}, {}); });
+    const std::string message = errorOf([&] { runExport(settings, {}); });
     EXPECT_NE(message.find("x.jpg: something other than a regular file is in the way"),
               std::string::npos)
         << message;

@@ -12,6 +12,7 @@
 
 #include "fake_sns.h"
 #include "first_format_journal.h"
+#include "recording_observer.h"
 #include "run/export_run.h"
 #include "scripted_account.h"
 #include "site_pages.h"
@@ -105,18 +106,18 @@ class Resume : public ::testing::Test {
     std::stop_source stop;
     Outcome outcome;
     RunSettings settings{options.baseUrl.empty() ? sns.baseUrl() : options.baseUrl, folder,
-                         std::chrono::milliseconds(1), stop.get_token(), &outcome.summary};
+                         std::chrono::milliseconds(1), stop.get_token()};
     settings.resumeFrom = options.resumeFrom;
+    RecordingObserver observer;
+    observer.onProgress = [&](int position) {
+      outcome.positions.push_back(position);
+      if (options.stopAtPosition >= 0 && position >= options.stopAtPosition) stop.request_stop();
+    };
     try {
-      runExport(settings, {"PHPSESSID=p"},
-                [&](int position, int) {
-                  outcome.positions.push_back(position);
-                  if (options.stopAtPosition >= 0 && position >= options.stopAtPosition)
-                    stop.request_stop();
-                },
-                {});
-    } catch (const ExportError& error) {
-      outcome.error = error.what();
+      outcome.summary = runExport(settings, {"PHPSESSID=p"}, &observer);
+    } catch (const RunFailed& failed) {
+      outcome.error = failed.what();
+      outcome.summary = failed.kept();
     }
     outcome.requests = sns.requestTargets();
     return outcome;

@@ -22,18 +22,11 @@ struct PhaseEnd {
 
 class RunStatusReports : public RunFixture {
  protected:
-  std::vector<RunStatus> statuses;
-
-  void runWithStatus() {
-    RunSettings withStatus = settings();
-    withStatus.onStatus = [this](const RunStatus& status) { statuses.push_back(status); };
-    runExport(withStatus, {"PHPSESSID=s1"}, [](std::int32_t, std::int32_t) {}, {});
-  }
 
   // The last status of each phase, in the order the phases came.
   std::vector<PhaseEnd> phaseEnds() const {
     std::vector<PhaseEnd> ends;
-    for (const RunStatus& status : statuses) {
+    for (const RunStatus& status : observed.statuses) {
       if (ends.empty() || ends.back().phase != status.phase) ends.push_back({status.phase, 0, 0});
       ends.back().done = status.done;
       ends.back().total = status.total;
@@ -86,7 +79,7 @@ class RunStatusReports : public RunFixture {
 
 TEST_F(RunStatusReports, PhasesInOrderWithTheirItemsAndEveryRequestCounted) {
   scriptSite();
-  runWithStatus();
+  run();
 
   const std::vector<PhaseEnd> ends = phaseEnds();
   const std::vector<PhaseEnd> expected = {
@@ -102,7 +95,7 @@ TEST_F(RunStatusReports, PhasesInOrderWithTheirItemsAndEveryRequestCounted) {
   }
 
   const RunStatus* previous = nullptr;
-  for (const RunStatus& status : statuses) {
+  for (const RunStatus& status : observed.statuses) {
     EXPECT_TRUE(status.phase == RunPhase::AlbumListing || status.done <= status.total);
     EXPECT_EQ(status.albumsCounted, status.phase >= RunPhase::Albums);
     // No figure during the diary listing, nor before all three entries have been read; none
@@ -124,19 +117,19 @@ TEST_F(RunStatusReports, PhasesInOrderWithTheirItemsAndEveryRequestCounted) {
     previous = &status;
   }
   // Listing 5, entries 3 x 2 + 4 comment pages, 4 images, album list 2, albums 3, 3 images.
-  EXPECT_EQ(statuses.back().requests, 27);
-  EXPECT_EQ(static_cast<std::size_t>(statuses.back().requests), sns.requests().size());
-  EXPECT_EQ(statuses.back().timeLeft, (TimeLeft{{}, std::chrono::milliseconds(0)}));
+  EXPECT_EQ(observed.statuses.back().requests, 27);
+  EXPECT_EQ(static_cast<std::size_t>(observed.statuses.back().requests), sns.requests().size());
+  EXPECT_EQ(observed.statuses.back().timeLeft, (TimeLeft{{}, std::chrono::milliseconds(0)}));
 }
 
 // A complete export already in the output folder guesses the albums of the next run until their
 // list is read; one that left its journal (it did not finish) is not taken.
 TEST_F(RunStatusReports, AnEarlierExportInTheFolderGuessesTheAlbums) {
   scriptSite();
-  runWithStatus();
+  run();
   // Every status with a figure before the albums are read says whether they are guessed.
   const auto expectGuessed = [this](bool guessed) {
-    for (const RunStatus& status : statuses) {
+    for (const RunStatus& status : observed.statuses) {
       if (!status.timeLeft) continue;
       const bool diary = status.phase < RunPhase::AlbumListing;
       EXPECT_EQ(status.albumsGuessed, guessed && status.phase < RunPhase::Albums);
@@ -147,30 +140,30 @@ TEST_F(RunStatusReports, AnEarlierExportInTheFolderGuessesTheAlbums) {
   };
   expectGuessed(false);
 
-  statuses.clear();
+  observed.statuses.clear();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // a stamp of its own
-  runWithStatus();
+  run();
   expectGuessed(true);
 
   // Both documents now with a journal beside them, as if neither had finished.
   for (const auto& item : std::filesystem::directory_iterator(output.path()))
     if (item.path().extension() == ".txt")
       std::ofstream(std::filesystem::path(item.path()).replace_extension(".journal"));
-  statuses.clear();
+  observed.statuses.clear();
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  runWithStatus();
+  run();
   expectGuessed(false);
 }
 
 TEST_F(RunStatusReports, EmptySiteStillGoesThroughEveryPhase) {
   scriptEmptySite();
-  runWithStatus();
+  run();
   const std::vector<PhaseEnd> ends = phaseEnds();
   ASSERT_EQ(ends.size(), 6u);
   for (const PhaseEnd& end : ends) {
     EXPECT_EQ(end.total, 0);
     EXPECT_EQ(end.done, end.phase == RunPhase::AlbumListing ? 1 : 0);
   }
-  EXPECT_EQ(statuses.back().requests, 2);
-  EXPECT_EQ(statuses.back().timeLeft, (TimeLeft{{}, std::chrono::milliseconds(0)}));
+  EXPECT_EQ(observed.statuses.back().requests, 2);
+  EXPECT_EQ(observed.statuses.back().timeLeft, (TimeLeft{{}, std::chrono::milliseconds(0)}));
 }

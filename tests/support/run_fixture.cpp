@@ -24,20 +24,15 @@ void RunFixture::scriptEmptySite() {
   sns.setPage("/sns/?m=pc&a=page_fh_diary_list", diaryListPage({}));
 }
 
-void RunFixture::run(const std::vector<std::string>& cookies, bool withComplete) {
-  CompleteCallback complete;
-  if (withComplete) complete = [this] { completed = true; };
-  runExport(
-      settings(), cookies,
-      [this](std::int32_t position, std::int32_t maximum) {
-        reports.emplace_back(position, maximum);
-      },
-      complete);
+void RunFixture::run(const std::vector<std::string>& cookies) {
+  completed = false;
+  runExport(settings(), cookies, &observed);
+  completed = true;
 }
 
 std::vector<int> RunFixture::reportedPositions() const {
   std::vector<int> positions;
-  for (auto [position, maximum] : reports) positions.push_back(position);
+  for (auto [position, maximum] : observed.positions) positions.push_back(position);
   return positions;
 }
 

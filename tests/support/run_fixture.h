@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fake_sns.h"
+#include "recording_observer.h"
 #include "run/export_run.h"
 #include "site_pages.h"
 #include "temp_dir.h"
@@ -20,7 +21,8 @@ class RunFixture : public ::testing::Test {
  protected:
   FakeSns sns;
   TempDir output;
-  std::vector<std::pair<int, int>> reports;
+  // What the runs below told, and whether the last one completed.
+  RecordingObserver observed;
   bool completed = false;
   std::chrono::milliseconds pause{1};
   // Changes the settings of the runs below (limits, wait limit, User-Agent).
@@ -33,7 +35,7 @@ class RunFixture : public ::testing::Test {
 
   // Scripts an empty diary list and album list; tests add what they need on top.
   void scriptEmptySite();
-  void run(const std::vector<std::string>& cookies = {"PHPSESSID=s1"}, bool withComplete = true);
+  void run(const std::vector<std::string>& cookies = {"PHPSESSID=s1"});
   std::vector<int> reportedPositions() const;
 
   // The run's export document (the only one in the output folder).

@@ -4,14 +4,17 @@ namespace mirebay::test {
 
 RunFunction engineRun(std::string baseUrl, std::filesystem::path folder,
                       std::chrono::milliseconds pause) {
-  return [=](const RunRequest& request, const ProgressCallback& progress,
-             const CompleteCallback& complete) {
-    RunSettings settings{baseUrl, folder, pause};
-    settings.stop = request.stop;
-    settings.summary = request.summary;
-    settings.onStatus = request.status;
-    settings.resumeFrom = request.resumeFrom;
-    runExport(settings, request.cookies, progress, complete);
+  return [=](const RunSettings& given, const std::vector<std::string>& cookies,
+             RunObserver* observer) {
+    RunSettings settings{baseUrl, folder, pause, given.stop};
+    settings.resumeFrom = given.resumeFrom;
+    return runExport(settings, cookies, observer);
+  };
+}
+
+RunFunction idleRun() {
+  return [](const RunSettings&, const std::vector<std::string>&, RunObserver*) {
+    return ExportSummary{};
   };
 }
 

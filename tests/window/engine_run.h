@@ -12,4 +12,7 @@ namespace mirebay::test {
 RunFunction engineRun(std::string baseUrl, std::filesystem::path folder,
                       std::chrono::milliseconds pause);
 
+// A run that writes nothing and completes at once, for a window whose test starts none.
+RunFunction idleRun();
+
 }  // namespace mirebay::test

@@ -19,7 +19,6 @@
 
 #include "demo_site.h"
 #include "generated_account.h"
-#include "model/progress.h"
 #include "run/export_run.h"
 #include "sns_page.h"
 #include "temp_dir.h"
@@ -62,7 +61,7 @@ TEST(SnsPageTest, BeginsWithTheNormalisedBaseUrlLettersCaseless) {
 
 TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
   MainWindow form({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"},
-                  [](const RunRequest&, const ProgressCallback&, const CompleteCallback&) {});
+                  idleRun());
   // The hint names the site and the folder.
   EXPECT_TRUE(hintLabel(form)->text().contains("保存先")) << hintLabel(form)->text().toStdString();
   EXPECT_TRUE(hintLabel(form)->text().contains("127.0.0.1 にログイン"))

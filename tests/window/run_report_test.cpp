@@ -56,7 +56,7 @@ TEST(RunReportTest, NamesOnlyPathsThatExist) {
 
 TEST(RunReportTest, CompletionCountsAndArchiveProblem) {
   TempDir folder;
-  RunOutcome outcome;
+  FinishedExport outcome;
   outcome.summary.document = folder.path() / "tavsns_20240101_120000.txt";
   writeFileBytes(outcome.summary.document, "{}");
   outcome.summary.entries = 3;
@@ -75,7 +75,7 @@ TEST(RunReportTest, AResumedRunTellsWhatItReusedAndFromWhen) {
   const char* const note =
       "再利用した日記とアルバムは %1 の実行で読んだときのままです。その後にサイトで変わった内容"
       "は、新しくエクスポートしたときだけに入ります。";
-  RunOutcome outcome;
+  FinishedExport outcome;
   outcome.summary.document = "/out/tavsns_20261217_090000.txt";
   outcome.summary.entries = 6;
   outcome.summary.albums = 2;

@@ -175,9 +175,9 @@ TEST_F(WindowTest, UnfinishedExportInTheFolderIsOfferedAfterSignIn) {
   const std::filesystem::path newest = unfinishedExport(output.path(), "20240301_090000");
   writeFileBytes(output.path() / "tavsns_20240401_100000.txt", "{}");  // complete: no journal
   Settings settings{site().baseUrl(), site().origin() + "/portal/", output.path()};
-  MainWindow window(settings, [&](const RunRequest& request, const ProgressCallback& progress,
-                                  const CompleteCallback& complete) {
-    script().run(request, progress, complete);
+  MainWindow window(settings, [&](const RunSettings& run, const std::vector<std::string>& cookies,
+                                  RunObserver* observer) {
+    return script().run(run, cookies, observer);
   });
   EXPECT_TRUE(
       hintLabel(window)->text().contains("途中で終わったエクスポート（2024-03-01 09:00 に開始）"))
@@ -216,7 +216,7 @@ TEST_F(WindowTest, UnwritableOutputFolderIsReportedAtStart) {
   const std::filesystem::path file = output.path() / "file";
   writeFileBytes(file, "x");
   MainWindow window({site().baseUrl(), site().origin() + "/portal/", file},
-                    [](const RunRequest&, const ProgressCallback&, const CompleteCallback&) {});
+                    idleRun());
   window.show();
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   EXPECT_EQ(m_boxes[0].text, "保存先のフォルダに保存できません。");
@@ -278,7 +278,7 @@ TEST(SettingsDialogTest, FieldsAreCheckedAsTyped) {
 // use.
 TEST(SettingsDialogTest, OpensAtStartWithoutASiteAndStoresWhatIsSet) {
   writeStoredSettings({});
-  MainWindow window({}, [](const RunRequest&, const ProgressCallback&, const CompleteCallback&) {});
+  MainWindow window({}, idleRun());
   EXPECT_TRUE(hintLabel(window)->text().contains("まだ設定されていません"));
   // The dialog is modal: the test waits beneath it, so a timer fills it in.
   bool filled = false;

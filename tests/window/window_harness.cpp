@@ -123,14 +123,14 @@ FormState FormState::of(const MainWindow& form) {
           urlEdit(form)->text()};
 }
 
-void ScriptedRun::run(const RunRequest& request, const ProgressCallback& progress,
-                      const CompleteCallback& complete) {
+ExportSummary ScriptedRun::run(const RunSettings& settings, const std::vector<std::string>& cookies,
+                               RunObserver* observer) {
   {
     std::lock_guard lock(m_mutex);
     ++m_starts;
     ++m_running;
-    m_lastCookies = request.cookies;
-    m_lastResumeFrom = request.resumeFrom;
+    m_lastCookies = cookies;
+    m_lastResumeFrom = settings.resumeFrom;
   }
   struct End {
     ScriptedRun& run;
@@ -148,14 +148,14 @@ void ScriptedRun::run(const RunRequest& request, const ProgressCallback& progres
       m_steps.pop_front();
     }
     if (auto* report = std::get_if<ProgressStep>(&step)) {
-      progress(report->position, report->maximum);
+      observer->progressChanged(report->position, report->maximum);
     } else if (std::holds_alternative<CompleteStep>(step)) {
-      complete();
-      return;
+      return {};
     } else {
       const FailStep& fail = std::get<FailStep>(step);
-      if (request.summary) request.summary->document = fail.document;
-      throw ExportError(fail.message, fail.kind);
+      ExportSummary kept;
+      kept.document = fail.document;
+      throw RunFailed(ExportError(fail.message, fail.kind), kept);
     }
   }
 }
@@ -191,9 +191,9 @@ void WindowTest::SetUpTestSuite() {
   m_site = new FakeSns();
   scriptSite(*m_site);
   Settings settings{m_site->baseUrl(), m_site->origin() + "/portal/"};
-  m_form = new MainWindow(
-      settings, [](const RunRequest& request, const ProgressCallback& progress,
-                   const CompleteCallback& complete) { m_run(request, progress, complete); });
+  m_form = new MainWindow(settings,
+                          [](const RunSettings& run, const std::vector<std::string>& cookies,
+                             RunObserver* observer) { return m_run(run, cookies, observer); });
   // Failures are reported at once unless a test asks for automatic resumes.
   m_form->setRetryWaits([](int) { return std::nullopt; });
   m_form->show();
@@ -220,10 +220,8 @@ void WindowTest::useRun(RunFunction run) {
 
 void WindowTest::SetUp() {
   m_script = std::make_shared<ScriptedRun>();
-  useRun([script = m_script](const RunRequest& request, const ProgressCallback& progress,
-                             const CompleteCallback& complete) {
-    script->run(request, progress, complete);
-  });
+  useRun([script = m_script](const RunSettings& run, const std::vector<std::string>& cookies,
+                             RunObserver* observer) { return script->run(run, cookies, observer); });
   // Message boxes are modal: the test's own code is stuck beneath them, so a timer answers
   // them, noting what they said and what the window looked like at that moment.
   m_boxCloser = std::make_unique<QTimer>();

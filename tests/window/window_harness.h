@@ -24,7 +24,6 @@
 #include "fake_sns.h"
 #include "main_window.h"
 #include "model/export_error.h"
-#include "model/progress.h"
 
 namespace mirebay::test {
 
@@ -66,8 +65,8 @@ class ScriptedRun {
   };
   using Step = std::variant<ProgressStep, CompleteStep, FailStep>;
 
-  void run(const RunRequest& request, const ProgressCallback& progress,
-           const CompleteCallback& complete);
+  ExportSummary run(const RunSettings& settings, const std::vector<std::string>& cookies,
+                    RunObserver* observer);
   void push(Step step);
 
   int starts() const;

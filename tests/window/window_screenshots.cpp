@@ -128,12 +128,14 @@ int main(int argc, char* argv[]) {
 
   // A failure after part of the export was written.
   MainWindow failing(
-      settings, [&](const RunRequest& request, const ProgressCallback&, const CompleteCallback&) {
-        request.summary->document = output.path() / "tavsns_20240101_120000.txt";
-        test::writeFileBytes(request.summary->document, "{}");
-        request.summary->entries = 120;
-        request.summary->comments = 340;
-        throw SignedOut(site.baseUrl() + "?m=pc&a=page_h_diary_edit&id=121");
+      settings,
+      [&](const RunSettings&, const std::vector<std::string>&, RunObserver*) -> ExportSummary {
+        ExportSummary kept;
+        kept.document = output.path() / "tavsns_20240101_120000.txt";
+        test::writeFileBytes(kept.document, "{}");
+        kept.entries = 120;
+        kept.comments = 340;
+        throw RunFailed(SignedOut(site.baseUrl() + "?m=pc&a=page_h_diary_edit&id=121"), kept);
       });
   ownProfile(failing);
   failing.show();
