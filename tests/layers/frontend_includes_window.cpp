@@ -1,0 +1,2 @@
+// Must not compile: what both programs share lies below the programs.
+#include "window/run_report.h"
