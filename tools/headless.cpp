@@ -9,8 +9,8 @@
 #include <string>
 
 #include "archive/archive_command.h"
-#include "frontend/finish_export.h"
 #include "command_line.h"
+#include "frontend/finish_export.h"
 #include "hidden_typing.h"
 #include "io/output_folder.h"
 #include "io/settings.h"

@@ -39,8 +39,7 @@ class MainWindow final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MainWindow(Settings settings, RunFunction run = runExport,
-                      QWidget* parent = nullptr);
+  explicit MainWindow(Settings settings, RunFunction run = runExport, QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The folder the next run writes to, as shown.

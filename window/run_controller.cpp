@@ -65,8 +65,7 @@ void RunController::start(RunSettings settings, std::vector<std::string> cookies
     std::lock_guard lock(m_mutex);
     m_status.reset();
   }
-  m_thread =
-      std::thread(&RunController::runThread, this, std::move(settings), std::move(cookies));
+  m_thread = std::thread(&RunController::runThread, this, std::move(settings), std::move(cookies));
   m_running = true;
   m_statusTimer.start();
 }

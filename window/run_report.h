@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "model/export_error.h"
 #include "frontend/finish_export.h"
+#include "model/export_error.h"
 
 namespace mirebay {
 

@@ -12,7 +12,6 @@
 #include "io/settings.h"
 #include "model/export_error.h"
 #include "model/links.h"
-#include "model/progress.h"
 #include "pages/sign_in_page.h"
 #include "run/albums_phase.h"
 #include "run/diary_listing.h"

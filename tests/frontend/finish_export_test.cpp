@@ -18,8 +18,7 @@ TEST(FinishExport, WritesTheArchiveOfTheDocumentBesideIt) {
   const FinishedExport finished = finishExport(summary);
   EXPECT_EQ(finished.summary.document, summary.document);
   EXPECT_EQ(finished.archiveProblem, "");
-  EXPECT_EQ(finished.archiveIndex,
-            output.path() / "tavsns_20240101_120000_archive" / "index.html");
+  EXPECT_EQ(finished.archiveIndex, output.path() / "tavsns_20240101_120000_archive" / "index.html");
   EXPECT_TRUE(std::filesystem::exists(finished.archiveIndex));
 }
 

@@ -22,7 +22,6 @@ struct PhaseEnd {
 
 class RunStatusReports : public RunFixture {
  protected:
-
   // The last status of each phase, in the order the phases came.
   std::vector<PhaseEnd> phaseEnds() const {
     std::vector<PhaseEnd> ends;

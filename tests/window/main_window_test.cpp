@@ -60,8 +60,7 @@ TEST(SnsPageTest, BeginsWithTheNormalisedBaseUrlLettersCaseless) {
 }
 
 TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
-  MainWindow form({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"},
-                  idleRun());
+  MainWindow form({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"}, idleRun());
   // The hint names the site and the folder.
   EXPECT_TRUE(hintLabel(form)->text().contains("保存先")) << hintLabel(form)->text().toStdString();
   EXPECT_TRUE(hintLabel(form)->text().contains("127.0.0.1 にログイン"))

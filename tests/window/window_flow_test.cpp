@@ -175,10 +175,9 @@ TEST_F(WindowTest, UnfinishedExportInTheFolderIsOfferedAfterSignIn) {
   const std::filesystem::path newest = unfinishedExport(output.path(), "20240301_090000");
   writeFileBytes(output.path() / "tavsns_20240401_100000.txt", "{}");  // complete: no journal
   Settings settings{site().baseUrl(), site().origin() + "/portal/", output.path()};
-  MainWindow window(settings, [&](const RunSettings& run, const std::vector<std::string>& cookies,
-                                  RunObserver* observer) {
-    return script().run(run, cookies, observer);
-  });
+  MainWindow window(settings,
+                    [&](const RunSettings& run, const std::vector<std::string>& cookies,
+                        RunObserver* observer) { return script().run(run, cookies, observer); });
   EXPECT_TRUE(
       hintLabel(window)->text().contains("途中で終わったエクスポート（2024-03-01 09:00 に開始）"))
       << hintLabel(window)->text().toStdString();
@@ -215,8 +214,7 @@ TEST_F(WindowTest, UnwritableOutputFolderIsReportedAtStart) {
   TempDir output;
   const std::filesystem::path file = output.path() / "file";
   writeFileBytes(file, "x");
-  MainWindow window({site().baseUrl(), site().origin() + "/portal/", file},
-                    idleRun());
+  MainWindow window({site().baseUrl(), site().origin() + "/portal/", file}, idleRun());
   window.show();
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   EXPECT_EQ(m_boxes[0].text, "保存先のフォルダに保存できません。");

@@ -191,9 +191,9 @@ void WindowTest::SetUpTestSuite() {
   m_site = new FakeSns();
   scriptSite(*m_site);
   Settings settings{m_site->baseUrl(), m_site->origin() + "/portal/"};
-  m_form = new MainWindow(settings,
-                          [](const RunSettings& run, const std::vector<std::string>& cookies,
-                             RunObserver* observer) { return m_run(run, cookies, observer); });
+  m_form =
+      new MainWindow(settings, [](const RunSettings& run, const std::vector<std::string>& cookies,
+                                  RunObserver* observer) { return m_run(run, cookies, observer); });
   // Failures are reported at once unless a test asks for automatic resumes.
   m_form->setRetryWaits([](int) { return std::nullopt; });
   m_form->show();
@@ -220,8 +220,9 @@ void WindowTest::useRun(RunFunction run) {
 
 void WindowTest::SetUp() {
   m_script = std::make_shared<ScriptedRun>();
-  useRun([script = m_script](const RunSettings& run, const std::vector<std::string>& cookies,
-                             RunObserver* observer) { return script->run(run, cookies, observer); });
+  useRun(
+      [script = m_script](const RunSettings& run, const std::vector<std::string>& cookies,
+                          RunObserver* observer) { return script->run(run, cookies, observer); });
   // Message boxes are modal: the test's own code is stuck beneath them, so a timer answers
   // them, noting what they said and what the window looked like at that moment.
   m_boxCloser = std::make_unique<QTimer>();
