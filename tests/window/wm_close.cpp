@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
       ++matched;
     }
   }
-  xcb_flush(connection);
+  // A round trip before leaving: the server drops what is still unread of a connection that
+  // has hung up, so without it the messages are lost whenever the server is busy.
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   xcb_disconnect(connection);
   return matched > 0 ? 0 : 1;
 }
