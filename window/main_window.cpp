@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,6 +103,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildControls() {
+  m_content = new QWidget(this);
   m_urlEdit = new QLineEdit(this);
   m_urlEdit->setObjectName("url");
   m_connectButton = new QPushButton("接続", this);
@@ -139,13 +142,16 @@ void MainWindow::buildControls() {
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(m_progressBar, 1);
   bottom->addWidget(m_runButton);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(m_content);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(5);
   layout->addLayout(top);
   layout->addWidget(m_browser, 1);
   layout->addLayout(hint);
   layout->addLayout(bottom);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(m_content);
   setTabOrder(m_urlEdit, m_connectButton);
   setTabOrder(m_connectButton, m_settingsButton);
   setTabOrder(m_settingsButton, m_browser);
@@ -186,7 +192,7 @@ void MainWindow::greet() {
     QPushButton* settings = box.addButton("設定…", QMessageBox::AcceptRole);
     box.setEscapeButton(box.addButton("閉じる", QMessageBox::RejectRole));
     box.setDefaultButton(settings);
-    box.exec();
+    showAndWait(box);
     if (m_closing) return;
     if (box.clickedButton() == settings) editSettings();
   }
@@ -204,7 +210,7 @@ void MainWindow::editSettings() {
     // The field's own check tells what is wrong with a folder typed in.
   }
   SettingsDialog dialog(m_settings, defaultFolder, this);
-  if (dialog.exec() != QDialog::Accepted || m_closing) return;
+  if (showAndWait(dialog) != QDialog::Accepted || m_closing) return;
   const StoredSettings stored = dialog.stored();
   try {
     writeStoredSettings(stored);
@@ -221,6 +227,9 @@ void MainWindow::editSettings() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   m_closing = true;
+  // Their handlers see m_closing once the dialogs have returned, and do nothing more.
+  for (QDialog* dialog : findChildren<QDialog*>())
+    if (dialog->isVisible()) dialog->reject();
   m_retryTimer.stop();
   m_controller.stopAndWait();
   event->accept();
@@ -322,7 +331,7 @@ bool MainWindow::askAboutUnfinished() {
   box.setDefaultButton(resume);
   box.setEscapeButton(later);
   m_asking = true;
-  box.exec();
+  showAndWait(box);
   m_asking = false;
   if (m_closing) return false;
   if (box.clickedButton() == resume || box.clickedButton() == fresh) {
@@ -442,7 +451,7 @@ void MainWindow::reportCompleted(const FinishedExport& outcome) {
   addOpenButtons(box, outcome);
   // Without an escape button the box would refuse the window manager's close.
   box.setEscapeButton(QMessageBox::Ok);
-  box.exec();
+  showAndWait(box);
   if (m_closing) return;
   backToReady();
   m_armed = false;
@@ -520,7 +529,7 @@ void MainWindow::showFailureBox(const RunFailure& failure, const std::filesystem
   addOpenButtons(box, failure.kept);
   box.setDefaultButton(resume ? resume : close);
   box.setEscapeButton(close);
-  box.exec();
+  showAndWait(box);
   if (m_closing) return;
   backToReady();
   if (resume && box.clickedButton() == resume) {
@@ -595,7 +604,22 @@ QString MainWindow::readyHint() const {
 }
 
 void MainWindow::showHandlerError(const std::exception& error) {
-  QMessageBox::critical(this, kCaption, QString::fromStdString(error.what()));
+  QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(error.what()),
+                  QMessageBox::Ok, this);
+  showAndWait(box);
+}
+
+int MainWindow::showAndWait(QDialog& dialog) {
+  if (m_closing) return QDialog::Rejected;
+  const bool wasEnabled = m_content->isEnabled();
+  m_content->setEnabled(false);
+  QEventLoop loop;
+  connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  dialog.setWindowModality(Qt::NonModal);
+  dialog.show();
+  loop.exec(QEventLoop::DialogExec);
+  m_content->setEnabled(wasEnabled);
+  return dialog.result();
 }
 
 }  // namespace mirebay

@@ -15,6 +15,7 @@
 #include "run_controller.h"
 
 class QCloseEvent;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -90,6 +91,10 @@ class MainWindow final : public QWidget {
   QString readyHint() const;
   QString siteName() const;
   void showHandlerError(const std::exception& error);
+  // Shows dialog and returns its result once it is closed. A modal dialog would make Qt drop
+  // the window manager's close of this window, and a close must always end the program; so
+  // the dialog blocks nothing and the controls behind it are disabled meanwhile.
+  int showAndWait(QDialog& dialog);
   void addOpenButtons(QMessageBox& box, const FinishedExport& outcome);
   void findUnfinished();
 
@@ -119,6 +124,7 @@ class MainWindow final : public QWidget {
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
 
+  QWidget* m_content = nullptr;  // every control: disabled while a dialog is open
   QLineEdit* m_urlEdit = nullptr;
   QPushButton* m_connectButton = nullptr;
   QPushButton* m_settingsButton = nullptr;

@@ -278,11 +278,11 @@ TEST(SettingsDialogTest, OpensAtStartWithoutASiteAndStoresWhatIsSet) {
   writeStoredSettings({});
   MainWindow window({}, idleRun());
   EXPECT_TRUE(hintLabel(window)->text().contains("まだ設定されていません"));
-  // The dialog is modal: the test waits beneath it, so a timer fills it in.
+  // The window waits for the dialog beneath the test's wait, so a timer fills it in.
   bool filled = false;
   QTimer filler;
   QObject::connect(&filler, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<SettingsDialog*>(openDialog());
     if (!dialog || filled) return;
     filled = true;
     dialog->findChild<QLineEdit*>("baseUrl")->setText("http://127.0.0.1:1/sns/");

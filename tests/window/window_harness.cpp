@@ -223,11 +223,12 @@ void WindowTest::SetUp() {
   useRun(
       [script = m_script](const RunSettings& run, const std::vector<std::string>& cookies,
                           RunObserver* observer) { return script->run(run, cookies, observer); });
-  // Message boxes are modal: the test's own code is stuck beneath them, so a timer answers
-  // them, noting what they said and what the window looked like at that moment.
+  // The window waits for its message boxes in an event loop of its own, beneath which the
+  // test's code is stuck; so a timer answers them, noting what they said and what the window
+  // looked like at that moment.
   m_boxCloser = std::make_unique<QTimer>();
   QObject::connect(m_boxCloser.get(), &QTimer::timeout, [this] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(openDialog());
     if (!box || !box->isVisible()) return;
     QStringList buttons;
     for (QAbstractButton* button : box->buttons()) buttons << button->text();

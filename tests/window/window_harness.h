@@ -24,6 +24,7 @@
 #include "fake_sns.h"
 #include "main_window.h"
 #include "model/export_error.h"
+#include "open_dialog.h"
 
 namespace mirebay::test {
 

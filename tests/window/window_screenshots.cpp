@@ -20,6 +20,7 @@
 #include "japanese_texts.h"
 #include "main_window.h"
 #include "model/export_error.h"
+#include "open_dialog.h"
 #include "settings_dialog.h"
 #include "temp_dir.h"
 
@@ -27,11 +28,11 @@ using namespace mirebay;
 
 namespace {
 
-// Grabs the next modal dialog that shows as name.png, then lets answer close it.
+// Grabs the next dialog that shows as name.png, then lets answer close it.
 void grabNextDialog(const QString& file, std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [=] {
-    QWidget* dialog = QApplication::activeModalWidget();
+    QWidget* dialog = test::openDialog();
     if (!dialog || !dialog->isVisible()) return;
     timer->stop();
     QTest::qWait(300);
