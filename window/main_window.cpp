@@ -21,7 +21,6 @@
 #include "io/output_folder.h"
 #include "io/unfinished_exports.h"
 #include "model/export_error.h"
-#include "text/url_parts.h"
 #include "model/session_cookies.h"
 #include "run/retry_policy.h"
 #include "session_cookie_jar.h"
@@ -29,6 +28,7 @@
 #include "sns_page.h"
 #include "status_text.h"
 #include "stored_settings_file.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
