@@ -84,7 +84,8 @@ TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
   // the top right, the browser takes all the extra room, hint and bar keep to the bottom.
   for (const QSize size : {QSize(940, 534), QSize(1240, 734)}) {
     form.resize(size);
-    QTest::qWait(50);
+    // Laid out once the controls' own parent has the new size.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.browser()->parentWidget()->size() == size; }));
     const QRect url = urlEdit(form)->geometry();
     const QRect connect = connectButton(form)->geometry();
     const QRect settings = settingsButton(form)->geometry();

@@ -111,8 +111,23 @@ TEST_F(WindowTest, AfterAnExportOnlyADeliberateActionStartsAnother) {
 TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   TempDir output;
   const std::filesystem::path document = unfinishedExport(output.path(), "20240101_120000");
-  form().setRetryWaits([](int attempt) -> std::optional<std::chrono::milliseconds> {
+  // How the window looked as each countdown began: noted by the first event after the wait was
+  // asked for, so that a loaded machine cannot let the countdown end before the test looks.
+  struct Countdown {
+    QString bar;
+    QString runButton;
+    bool browserEnabled;
+  };
+  std::vector<Countdown> countdowns;
+  const auto noteCountdown = [&] {
+    QTimer::singleShot(0, [&] {
+      countdowns.push_back({progressBar(form())->text(), runButton(form())->text(),
+                            form().browser()->isEnabled()});
+    });
+  };
+  form().setRetryWaits([&](int attempt) -> std::optional<std::chrono::milliseconds> {
     if (attempt > 2) return std::nullopt;
+    noteCountdown();
     return std::chrono::milliseconds(1500);
   });
   loadAndSettle(siteUrl("/sns/three/home"));
@@ -120,11 +135,13 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   for (int attempt = 1; attempt <= 2; ++attempt) {
     script().push(ProgressStep{0, 500});
     script().push(FailStep{"connection reset", document, FailureKind::Connection});
-    ASSERT_TRUE(waitFor([&] { return progressBar(form())->text().contains("自動で再開"); }));
-    EXPECT_TRUE(progressBar(form())->text().contains(QString("（%1 回目）").arg(attempt)))
-        << progressBar(form())->text().toStdString();
-    EXPECT_EQ(runButton(form())->text(), "中止");
-    EXPECT_FALSE(form().browser()->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return countdowns.size() == static_cast<std::size_t>(attempt); }));
+    const Countdown& countdown = countdowns.back();
+    EXPECT_TRUE(countdown.bar.contains("自動で再開")) << countdown.bar.toStdString();
+    EXPECT_TRUE(countdown.bar.contains(QString("（%1 回目）").arg(attempt)))
+        << countdown.bar.toStdString();
+    EXPECT_EQ(countdown.runButton, "中止");
+    EXPECT_FALSE(countdown.browserEnabled);
     ASSERT_TRUE(waitFor([&] { return script().starts() == attempt + 1; }));
     EXPECT_EQ(script().lastResumeFrom(), document);
     EXPECT_EQ(script().lastCookies().size(), 3u);
@@ -151,18 +168,24 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
     EXPECT_EQ(script().starts(), starts);
   }
 
-  // 中止 during the countdown: the box instead of the resume.
+  // 中止 during the countdown, clicked by the first event after it began: the box instead of
+  // the resume, and no run when the wait would have ended.
   m_boxes.clear();
   rearm();
   loadAndSettle(siteUrl("/sns/three/home"));
   const int starts = script().starts();
   ASSERT_TRUE(waitFor([&] { return script().running() == 1; }));
+  std::chrono::steady_clock::time_point resumeDue;
+  form().setRetryWaits([&](int) -> std::optional<std::chrono::milliseconds> {
+    resumeDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
+    QTimer::singleShot(0, [&] { QTest::mouseClick(runButton(form()), Qt::LeftButton); });
+    return std::chrono::milliseconds(1500);
+  });
   script().push(FailStep{"connection reset", document, FailureKind::Connection});
-  ASSERT_TRUE(waitFor([&] { return progressBar(form())->text().contains("自動で再開"); }));
-  QTest::mouseClick(runButton(form()), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   waitUntilReady();
-  QTest::qWait(2000);
+  waitFor([&] { return std::chrono::steady_clock::now() > resumeDue; });
+  QCoreApplication::processEvents();
   EXPECT_EQ(script().starts(), starts);
   form().setRetryWaits([](int) { return std::nullopt; });
 }

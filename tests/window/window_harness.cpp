@@ -19,7 +19,8 @@ namespace mirebay::test {
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+// A bound for a hang, not a speed: a machine loaded by other builds may take long.
+constexpr int kWaitMs = 120000;
 
 // A page that sets its cookies through Set-Cookie headers, as a sign-in does.
 void setCookiePage(FakeSns& site, const std::string& target,
