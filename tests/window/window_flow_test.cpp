@@ -121,8 +121,8 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   std::vector<Countdown> countdowns;
   const auto noteCountdown = [&] {
     QTimer::singleShot(0, [&] {
-      countdowns.push_back({progressBar(form())->text(), runButton(form())->text(),
-                            form().browser()->isEnabled()});
+      countdowns.push_back(
+          {progressBar(form())->text(), runButton(form())->text(), form().browser()->isEnabled()});
     });
   };
   form().setRetryWaits([&](int attempt) -> std::optional<std::chrono::milliseconds> {
