@@ -454,10 +454,7 @@ void MainWindow::reportCompleted(const FinishedExport& outcome) {
   showAndWait(box);
   if (m_closing) return;
   backToReady();
-  m_armed = false;
-  m_runButton->setText("もう一度エクスポート");
-  m_runButton->setEnabled(true);
-  m_runButton->show();
+  offerAnotherExport();
 }
 
 void MainWindow::reportFailed(const RunFailure& failure) {
@@ -536,10 +533,18 @@ void MainWindow::showFailureBox(const RunFailure& failure, const std::filesystem
     resumeAfterFailure(resumable, failure.kind);
     return;
   }
+  offerAnotherExport();
+}
+
+void MainWindow::offerAnotherExport() {
   m_armed = false;
   m_runButton->setText("もう一度エクスポート");
   m_runButton->setEnabled(true);
   m_runButton->show();
+  // Not the ready hint: signing in again starts nothing now.
+  setHint(QString("もう一度エクスポートするときは、下の「もう一度エクスポート」を押してください。"
+                  "保存先: %1")
+              .arg(shown(m_outputFolder)));
 }
 
 void MainWindow::resumeAfterFailure(const std::filesystem::path& document, FailureKind kind) {

@@ -86,6 +86,8 @@ class MainWindow final : public QWidget {
   void startRetryCountdown(const std::filesystem::path& document, std::chrono::milliseconds wait);
   void showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable);
   void backToReady();
+  // After an export has ended: only the run button starts another.
+  void offerAnotherExport();
   void setBusy(bool busy);
   void setHint(const QString& text, bool offerSettings = false);
   QString readyHint() const;

@@ -83,6 +83,8 @@ TEST_F(WindowTest, AfterAnExportOnlyADeliberateActionStartsAnother) {
   waitUntilReady();
   EXPECT_TRUE(runButton(form())->isVisible());
   EXPECT_EQ(runButton(form())->text(), "もう一度エクスポート");
+  EXPECT_TRUE(hintLabel(form())->text().startsWith("もう一度エクスポートするときは"))
+      << hintLabel(form())->text().toStdString();
 
   loadAndSettle(home);
   loadAndSettle(siteUrl("/sns/httponly/home"));

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -28,7 +29,8 @@ using namespace mirebay;
 
 namespace {
 
-// Grabs the next dialog that shows as name.png, then lets answer close it.
+// Grabs the next dialog that shows as name.png, and the screen around the window behind it as
+// name_screen.png, then lets answer close it.
 void grabNextDialog(const QString& file, std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer(qApp);
   QObject::connect(timer, &QTimer::timeout, [=] {
@@ -37,6 +39,12 @@ void grabNextDialog(const QString& file, std::function<void(QWidget*)> answer) {
     timer->stop();
     QTest::qWait(300);
     dialog->grab().save(file);
+    if (QWidget* behind = dialog->parentWidget()) {
+      const QRect area = behind->window()->frameGeometry().united(dialog->frameGeometry());
+      QString screenFile = file;
+      screenFile.replace(".png", "_screen.png");
+      QGuiApplication::primaryScreen()->grabWindow(0).copy(area).save(screenFile);
+    }
     answer(dialog);
     timer->deleteLater();
   });
