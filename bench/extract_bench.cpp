@@ -178,7 +178,7 @@ void check(bool condition, const std::string& what) {
 }
 
 void measureEdit(const char* name, const EditPageParts& page, std::size_t images) {
-  DiaryData data;
+  DiaryEntry data;
   const Times times = medianTimes([&] { parseDiaryEdit(kEditUrl, page.text, data); });
   check(data.subject == page.subject, std::string(name) + " subject");
   check(data.body == page.body, std::string(name) + " body");

@@ -36,7 +36,7 @@ void writeComment(JsonWriter& writer, const DiaryComment& comment) {
 
 }  // namespace
 
-void writeEntry(JsonWriter& writer, const DiaryData& entry) {
+void writeEntry(JsonWriter& writer, const DiaryEntry& entry) {
   writer.writeStartObject();
   writeTextProperty(writer, "subject", entry.subject);
   writeTextProperty(writer, "body", entry.body);
@@ -51,7 +51,7 @@ void writeEntry(JsonWriter& writer, const DiaryData& entry) {
   writer.writeEndObject();
 }
 
-void writeAlbumHead(JsonWriter& writer, const AlbumData& album) {
+void writeAlbumHead(JsonWriter& writer, const Album& album) {
   writeTextProperty(writer, "subject", album.title);
   writeTextProperty(writer, "description", album.description);
   writeTextProperty(writer, "cover", extractImageFileName(album.coverUrl));

@@ -10,9 +10,9 @@ void writeTextProperty(JsonWriter& writer, std::string_view name, std::string_vi
 // An array holding the file name of each image URL ("" for a URL without one).
 void writeImageNames(JsonWriter& writer, std::string_view name,
                      const std::vector<std::string>& urls);
-void writeEntry(JsonWriter& writer, const DiaryData& entry);
+void writeEntry(JsonWriter& writer, const DiaryEntry& entry);
 // The album's five keys and the opening of its "images" array; pictures follow as read.
-void writeAlbumHead(JsonWriter& writer, const AlbumData& album);
+void writeAlbumHead(JsonWriter& writer, const Album& album);
 void writePicture(JsonWriter& writer, const AlbumPicture& picture);
 
 }  // namespace mirebay

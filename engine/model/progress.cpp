@@ -2,7 +2,7 @@
 
 namespace mirebay {
 
-void Progress::init(std::int32_t steps, ProgressCallback callback) {
+void Progress::start(std::int32_t steps, ProgressCallback callback) {
   m_currentStep = -1;
   m_totalSteps = steps;
   m_current = 0;
@@ -12,14 +12,14 @@ void Progress::init(std::int32_t steps, ProgressCallback callback) {
   m_progressMax = steps * 100;
 }
 
-void Progress::incStep(std::int32_t total) {
+void Progress::beginStep(std::int32_t total) {
   ++m_currentStep;
   m_current = 0;
   m_total = total;
   report();
 }
 
-void Progress::incPos() {
+void Progress::advance() {
   ++m_current;
   report();
 }

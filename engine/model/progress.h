@@ -10,9 +10,9 @@ using ProgressCallback = std::function<void(std::int32_t position, std::int32_t 
 // Five steps of 100 positions each; reports only when the integer position changes.
 class Progress {
  public:
-  void init(std::int32_t steps, ProgressCallback callback);
-  void incStep(std::int32_t total);
-  void incPos();
+  void start(std::int32_t steps, ProgressCallback callback);
+  void beginStep(std::int32_t total);
+  void advance();
   std::int32_t maximum() const { return m_progressMax; }
 
  private:

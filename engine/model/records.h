@@ -20,7 +20,7 @@ struct DiaryComment {
   std::vector<std::string> images;
 };
 
-struct DiaryData {
+struct DiaryEntry {
   std::string subject;
   std::string body;
   std::vector<std::string> images;
@@ -30,7 +30,7 @@ struct DiaryData {
   std::vector<DiaryComment> comments;
 };
 
-struct AlbumData {
+struct Album {
   std::string title;
   std::string description;
   std::string coverUrl;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kAlbumPage = "album page";
 
 // The labels are compared whole and with their exact bytes: a stray space makes an album private.
-Visibility albumPublicFlag(std::string_view label) {
+Visibility albumVisibility(std::string_view label) {
   if (label == "全員に公開") return Visibility::Public;
   if (label == "マイフレンドまで公開") return Visibility::Friend;
   return Visibility::Private;
@@ -27,8 +27,7 @@ std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::
   return collectLinks(albumLinkPattern, baseUrl, text, pageName("album list page", pageUrl));
 }
 
-AlbumData parseAlbum(const std::string& baseUrl, const std::string& text,
-                     const std::string& pageUrl) {
+Album parseAlbum(const std::string& baseUrl, const std::string& text, const std::string& pageUrl) {
   static const Pattern titlePattern(R"re(<th>タイトル</th>\n<td>(.*?)</td>)re",
                                     PatternOptions::CaselessDotAll);
   static const Pattern descriptionPattern(R"re(<th>説明文</th>\n<td>(.*?)</td>)re",
@@ -43,7 +42,7 @@ AlbumData parseAlbum(const std::string& baseUrl, const std::string& text,
       PatternOptions::CaselessDotAll);
 
   const std::string where = pageName(kAlbumPage, pageUrl);
-  AlbumData album;
+  Album album;
   const Match title = titlePattern.match(text, where);
   album.title =
       requireField(title, pageUrl, kAlbumPage, "title", "<th>タイトル</th>\\n<td>…</td>").group(1);
@@ -57,7 +56,7 @@ AlbumData parseAlbum(const std::string& baseUrl, const std::string& text,
   if (cover.success()) album.coverUrl = cleanImageUrl(baseUrl, cover.group(1));
 
   const Match visibility = visibilityPattern.match(text, where);
-  album.visibility = albumPublicFlag(requireField(visibility, pageUrl, kAlbumPage, "visibility",
+  album.visibility = albumVisibility(requireField(visibility, pageUrl, kAlbumPage, "visibility",
                                                   "<th>公開範囲</th>\\n<td>\\n…\\n</td>\\n</tr>")
                                          .group(1));
 

@@ -12,8 +12,8 @@ namespace mirebay {
 std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text,
                                          const std::string& pageUrl = {});
 // The album's head fields.
-AlbumData parseAlbum(const std::string& baseUrl, const std::string& text,
-                     const std::string& pageUrl = {});
+Album parseAlbum(const std::string& baseUrl, const std::string& text,
+                 const std::string& pageUrl = {});
 // The pictures of one album page, in page order.
 std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const std::string& text,
                                              const std::string& pageUrl = {});

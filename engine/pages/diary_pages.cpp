@@ -36,7 +36,7 @@ const Pattern& diaryCommentPattern() {
   return comment;
 }
 
-void parseDiaryEdit(const std::string& editUrl, const std::string& text, DiaryData& data) {
+void parseDiaryEdit(const std::string& editUrl, const std::string& text, DiaryEntry& data) {
   static const Pattern subjectPattern(R"re(<input.*?name="subject" value="(.*?)".*?>)re",
                                       PatternOptions::CaselessMultiLine);
   static const Pattern textPattern(

@@ -11,7 +11,7 @@ namespace mirebay {
 class Pattern;
 
 // The edit page's fields: subject, body, images, category and visibility.
-void parseDiaryEdit(const std::string& editUrl, const std::string& text, DiaryData& data);
+void parseDiaryEdit(const std::string& editUrl, const std::string& text, DiaryEntry& data);
 // The view page URL of an edit link.
 std::string diaryViewUrl(const std::string& editUrl);
 // The date-time of an entry's view page.

@@ -27,7 +27,7 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
   writer.startCopy();
   writer.writeStartObject();
   const std::string albumPage = run.fetchPage(albumLink);
-  const AlbumData album = parseAlbum(baseUrl, albumPage, albumLink);
+  const Album album = parseAlbum(baseUrl, albumPage, albumLink);
   if (!album.coverUrl.empty()) recorded.imageUrls.push_back(album.coverUrl);
   writeAlbumHead(writer, album);
 

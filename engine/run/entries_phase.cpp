@@ -11,7 +11,7 @@ namespace mirebay {
 namespace {
 
 // Reads the entry's edit, view and comment pages; its images and its comments' go to imageUrls.
-void readEntry(ExportRun& run, const std::string& editLink, DiaryData& entry,
+void readEntry(ExportRun& run, const std::string& editLink, DiaryEntry& entry,
                std::vector<std::string>& imageUrls) {
   parseDiaryEdit(editLink, run.fetchPage(editLink), entry);
   imageUrls.insert(imageUrls.end(), entry.images.begin(), entry.images.end());
@@ -39,7 +39,7 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
   run.progress().startPhase(RunPhase::DiaryEntries, editLinks.size());
   const ResumeSource* earlier = run.resumeSource();
 
-  DiaryData entry;
+  DiaryEntry entry;
   for (const std::string& editLink : editLinks) {
     JournalEntry recorded;
     const JournalEntry* reused = earlier ? earlier->entry(editLink) : nullptr;

@@ -15,19 +15,19 @@ RunProgress::RunProgress(std::chrono::milliseconds pause, RunObserver* observer)
     : m_status(pause, [observer](const RunStatus& status) {
         if (observer) observer->statusChanged(status);
       }) {
-  m_bar.init(kBarSteps, [observer](std::int32_t position, std::int32_t maximum) {
+  m_bar.start(kBarSteps, [observer](std::int32_t position, std::int32_t maximum) {
     if (observer) observer->progressChanged(position, maximum);
   });
 }
 
 void RunProgress::startPhase(RunPhase phase, std::size_t total) {
   m_phase = phase;
-  if (movesBar()) m_bar.incStep(static_cast<std::int32_t>(total));
+  if (movesBar()) m_bar.beginStep(static_cast<std::int32_t>(total));
   m_status.startPhase(phase, total);
 }
 
 void RunProgress::itemDone(std::size_t found, bool reused) {
-  if (movesBar()) m_bar.incPos();
+  if (movesBar()) m_bar.advance();
   if (reused)
     m_status.itemReused(found);
   else

@@ -143,7 +143,7 @@ TEST_F(DemoSiteTest, DiaryPagesYieldTheSampleEntriesVerbatim) {
     SCOPED_TRACE(editLinks[i]);
     EXPECT_EQ(editLinks[i], m_site.baseUrl() + "?m=pc&a=page_h_diary_edit&target_c_diary_id=" +
                                 std::to_string(expected.id));
-    DiaryData entry;
+    DiaryEntry entry;
     parseDiaryEdit(editLinks[i], signedInPage(editLinks[i]), entry);
     EXPECT_EQ(entry.subject, expected.subject);
     EXPECT_EQ(entry.body, expected.body);
@@ -201,7 +201,7 @@ TEST_F(DemoSiteTest, AlbumPagesYieldTheSampleAlbumsVerbatim) {
     const DemoAlbum& expected = albums[i];
     SCOPED_TRACE(albumLinks[i]);
     const std::string albumPage = signedInPage(albumLinks[i]);
-    const AlbumData album = parseAlbum(base, albumPage, albumLinks[i]);
+    const Album album = parseAlbum(base, albumPage, albumLinks[i]);
     EXPECT_EQ(album.title, expected.title);
     EXPECT_EQ(album.description, expected.description);
     EXPECT_EQ(extractImageFileName(album.coverUrl), expected.cover);

@@ -36,7 +36,7 @@ class DocumentObjectsTest : public ::testing::Test {
 };
 
 TEST_F(DocumentObjectsTest, EntryKeysInOrderWithFileNamesAndComments) {
-  DiaryData entry;
+  DiaryEntry entry;
   entry.subject = "春の&quot;散歩&quot;";
   entry.body = "一行目<br />\n二行目";
   entry.images = {"http://h/sns/img.php?filename=a_1.jpg&m=pc", "http://h/sns/img.php?x=1"};
@@ -72,7 +72,7 @@ TEST_F(DocumentObjectsTest, EntryKeysInOrderWithFileNamesAndComments) {
 }
 
 TEST_F(DocumentObjectsTest, AlbumHeadThenPicturesAsRead) {
-  AlbumData album{"海", "", "", Visibility::Public, makeDateTime(2012, 5, 6, 22, 10)};
+  Album album{"海", "", "", Visibility::Public, makeDateTime(2012, 5, 6, 22, 10)};
   const std::string text = written([&](JsonWriter& writer) {
     writer.writeStartObject();
     writeAlbumHead(writer, album);

@@ -27,10 +27,10 @@ struct Recorder {
 TEST(Progress, InitReportsNothingAndFirstStepReportsZeroOf500) {
   Recorder recorder;
   Progress progress;
-  progress.init(5, recorder.proc());
+  progress.start(5, recorder.proc());
   EXPECT_TRUE(recorder.reports.empty());
   EXPECT_EQ(progress.maximum(), 500);
-  progress.incStep(3);
+  progress.beginStep(3);
   ASSERT_EQ(recorder.reports.size(), 1u);
   EXPECT_EQ(recorder.reports[0], std::make_pair(0, 500));
 }
@@ -38,37 +38,37 @@ TEST(Progress, InitReportsNothingAndFirstStepReportsZeroOf500) {
 TEST(Progress, WorkedExampleReportsOnlyChangedPositions) {
   Recorder recorder;
   Progress progress;
-  progress.init(5, recorder.proc());
-  progress.incStep(3);
-  for (int i = 0; i < 3; ++i) progress.incPos();
-  progress.incStep(200);  // 100 again: nothing
-  progress.incPos();      // 100 + 0: nothing
-  progress.incPos();      // 101
+  progress.start(5, recorder.proc());
+  progress.beginStep(3);
+  for (int i = 0; i < 3; ++i) progress.advance();
+  progress.beginStep(200);  // 100 again: nothing
+  progress.advance();       // 100 + 0: nothing
+  progress.advance();       // 101
   EXPECT_EQ(recorder.positions(), (std::vector<int>{0, 33, 66, 100, 101}));
 }
 
 TEST(Progress, EmptyStepsMoveToTheStepStartWithoutDividing) {
   Recorder recorder;
   Progress progress;
-  progress.init(5, recorder.proc());
-  for (int step = 0; step < 5; ++step) progress.incStep(0);
+  progress.start(5, recorder.proc());
+  for (int step = 0; step < 5; ++step) progress.beginStep(0);
   EXPECT_EQ(recorder.positions(), (std::vector<int>{0, 100, 200, 300, 400}));
-  progress.incStep(0);  // past the last step: the maximum
+  progress.beginStep(0);  // past the last step: the maximum
   EXPECT_EQ(recorder.positions().back(), 500);
 }
 
 TEST(Progress, ExactPercentBoundariesAndLongStepsAreCapped) {
   Recorder recorder;
   Progress progress;
-  progress.init(5, recorder.proc());
-  progress.incStep(100);
-  for (int i = 0; i < 53; ++i) progress.incPos();
+  progress.start(5, recorder.proc());
+  progress.beginStep(100);
+  for (int i = 0; i < 53; ++i) progress.advance();
   EXPECT_EQ(recorder.positions().back(), 53);
 
   Recorder many;
-  progress.init(5, many.proc());
-  progress.incStep(100000);
-  for (int i = 0; i < 100000; ++i) progress.incPos();
+  progress.start(5, many.proc());
+  progress.beginStep(100000);
+  for (int i = 0; i < 100000; ++i) progress.advance();
   EXPECT_EQ(many.reports.size(), 101u);
   EXPECT_EQ(many.positions().back(), 100);
 }

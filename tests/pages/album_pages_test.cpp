@@ -57,7 +57,7 @@ struct AlbumPage {
 }  // namespace
 
 TEST(ParseAlbum, TakesEveryField) {
-  const AlbumData album = parseAlbum(kBaseUrl, AlbumPage{}.text(), kAlbumUrl);
+  const Album album = parseAlbum(kBaseUrl, AlbumPage{}.text(), kAlbumUrl);
   EXPECT_EQ(album.title, "夏休み &amp; 海");
   // Up to the first "</td>", line breaks and markup included.
   EXPECT_EQ(album.description, "一行目<br />\n二行目 &lt;b&gt;");

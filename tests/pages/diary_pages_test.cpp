@@ -72,7 +72,7 @@ TEST(ParseDiaryEdit, TakesEveryFieldVerbatim) {
       "<a href=\"https://img.example.net/img.php?filename=d_7_2.png&amp;m=pc\">写真2</a>\n"
       "<a href=\"/sns/img.php?m=pc&amp;filename=d_7_3.jpg\">写真3</a>\n";
   page.category = "旅行 日常";
-  DiaryData data;
+  DiaryEntry data;
   data.date = DateTime{2001, 2, 3, 4, 5};
   data.comments.push_back({DateTime{2001, 2, 3, 4, 6}, "名前", "本文", {}});
 
@@ -93,7 +93,7 @@ TEST(ParseDiaryEdit, TakesEveryFieldVerbatim) {
 }
 
 TEST(ParseDiaryEdit, PageWithoutImageLinksEmptiesImages) {
-  DiaryData data;
+  DiaryEntry data;
   data.images = {"https://sns.example.org/sns/img.php?filename=old.jpg&m=pc"};
   parseDiaryEdit(kEditUrl, EditPage{}.text(), data);
   EXPECT_TRUE(data.images.empty());
@@ -124,7 +124,7 @@ TEST(ParseDiaryEdit, ImageLinksSameAsOneSearchOverThePage) {
             "https://sns.example.org/sns/?m=pc&a=page_h_home\">ホーム</a> <a "
             "href=\"./img.php?filename=d_1.jpg");
 
-  DiaryData data;
+  DiaryEntry data;
   parseDiaryEdit(kEditUrl, text, data);
   EXPECT_EQ(data.images, expected);
 }
@@ -184,7 +184,7 @@ TEST(ParseDiaryEdit, VisibilityOfTheCheckedRadio) {
     std::string text = page.text();
     if (c.checked.empty())
       text.replace(text.find("value=\"private\""), 15, "value=\"\" checked=\"checked\"");
-    DiaryData data;
+    DiaryEntry data;
     data.visibility = Visibility::Public;
     parseDiaryEdit(kEditUrl, text, data);
     EXPECT_EQ(data.visibility, c.expected) << "checked value \"" << c.checked << "\"";
@@ -205,7 +205,7 @@ TEST(ParseDiaryEdit, MissingRequiredFieldNamesPageAndField) {
   for (const Case& c : cases) {
     std::string text = EditPage{}.text();
     text.erase(text.find(c.remove), c.remove.size());
-    DiaryData data;
+    DiaryEntry data;
     EXPECT_PRED2(
         contains, errorOf([&] { parseDiaryEdit(kEditUrl, text, data); }),
         "diary edit page " + kEditUrl + ": field \"" + c.field + "\" not found (expected <");

@@ -59,39 +59,40 @@ TEST(SnsPageTest, BeginsWithTheNormalisedBaseUrlLettersCaseless) {
   EXPECT_FALSE(isOnSnsHost("https://example.org/sns/", "https://sns.example.org/sns/"));
 }
 
-TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
-  MainWindow form({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"}, idleRun());
+TEST(MainWindowTest, StartsReadyWithTheDesignedLayout) {
+  MainWindow window({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"}, idleRun());
   // The hint names the site and the folder.
-  EXPECT_TRUE(hintLabel(form)->text().contains("保存先")) << hintLabel(form)->text().toStdString();
-  EXPECT_TRUE(hintLabel(form)->text().contains("127.0.0.1 にログイン"))
-      << hintLabel(form)->text().toStdString();
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.windowTitle(), "Mirebay Exporter");
-  EXPECT_EQ(form.size(), QSize(940, 534));
-  EXPECT_EQ(connectButton(form)->text(), "接続");
-  EXPECT_EQ(urlEdit(form)->text(), "http://127.0.0.1:1/会員/portal");
-  FormState state = FormState::of(form);
+  EXPECT_TRUE(hintLabel(window)->text().contains("保存先"))
+      << hintLabel(window)->text().toStdString();
+  EXPECT_TRUE(hintLabel(window)->text().contains("127.0.0.1 にログイン"))
+      << hintLabel(window)->text().toStdString();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.windowTitle(), "Mirebay Exporter");
+  EXPECT_EQ(window.size(), QSize(940, 534));
+  EXPECT_EQ(connectButton(window)->text(), "接続");
+  EXPECT_EQ(urlEdit(window)->text(), "http://127.0.0.1:1/会員/portal");
+  WindowState state = WindowState::of(window);
   EXPECT_TRUE(state.urlBoxEnabled && state.connectEnabled && state.browserEnabled);
   EXPECT_EQ(state.barMinimum, 0);
   EXPECT_EQ(state.barMaximum, 100);
   EXPECT_EQ(state.barValue, 0);
   // The sign-in page opens by itself.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !form.browser()->url().isEmpty(); }));
-  EXPECT_FALSE(runButton(form)->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.browser()->url().isEmpty(); }));
+  EXPECT_FALSE(runButton(window)->isVisible());
 
   // At the default size and larger: the address box stretches sideways, the buttons keep to
   // the top right, the browser takes all the extra room, hint and bar keep to the bottom.
   for (const QSize size : {QSize(940, 534), QSize(1240, 734)}) {
-    form.resize(size);
+    window.resize(size);
     // Laid out once the controls' own parent has the new size.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.browser()->parentWidget()->size() == size; }));
-    const QRect url = urlEdit(form)->geometry();
-    const QRect connect = connectButton(form)->geometry();
-    const QRect settings = settingsButton(form)->geometry();
-    const QRect browser = form.browser()->geometry();
-    const QRect hint = hintLabel(form)->geometry();
-    const QRect bar = progressBar(form)->geometry();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.browser()->parentWidget()->size() == size; }));
+    const QRect url = urlEdit(window)->geometry();
+    const QRect connect = connectButton(window)->geometry();
+    const QRect settings = settingsButton(window)->geometry();
+    const QRect browser = window.browser()->geometry();
+    const QRect hint = hintLabel(window)->geometry();
+    const QRect bar = progressBar(window)->geometry();
     EXPECT_EQ(url.left(), 8);
     EXPECT_LT(url.right(), connect.left());
     EXPECT_LT(connect.right(), settings.left());
@@ -107,34 +108,34 @@ TEST(MainFormTest, StartsReadyWithTheDesignedLayout) {
   }
 
   // Tab order: URL box, Connect, Settings, browser.
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  urlEdit(form)->setFocus();
-  QTest::keyClick(urlEdit(form), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), connectButton(form));
-  QTest::keyClick(connectButton(form), Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), settingsButton(form));
-  QTest::keyClick(settingsButton(form), Qt::Key_Tab);
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  urlEdit(window)->setFocus();
+  QTest::keyClick(urlEdit(window), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), connectButton(window));
+  QTest::keyClick(connectButton(window), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), settingsButton(window));
+  QTest::keyClick(settingsButton(window), Qt::Key_Tab);
   QWidget* focus = QApplication::focusWidget();
-  EXPECT_TRUE(focus == form.browser() || form.browser()->isAncestorOf(focus));
+  EXPECT_TRUE(focus == window.browser() || window.browser()->isAncestorOf(focus));
 }
 
 TEST_F(WindowTest, ConnectOpensTheURLBoxAddress) {
   site().clearRequests();
   // The portal sets all three cookies, but it is no SNS page: nothing starts.
-  urlEdit(form())->setText(siteUrl("/portal/").toString());
-  QTest::mouseClick(connectButton(form()), Qt::LeftButton);
+  urlEdit(window())->setText(siteUrl("/portal/").toString());
+  QTest::mouseClick(connectButton(window()), Qt::LeftButton);
   // While signing in the address can still be corrected.
-  FormState clicked = FormState::of(form());
+  WindowState clicked = WindowState::of(window());
   EXPECT_TRUE(clicked.urlBoxEnabled);
   EXPECT_TRUE(clicked.connectEnabled);
-  EXPECT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/portal/"); }));
+  EXPECT_TRUE(waitFor([&] { return window().browser()->url() == siteUrl("/portal/"); }));
   settle();
   std::vector<std::string> targets = site().requestTargets();
   EXPECT_NE(std::find(targets.begin(), targets.end(), "/portal/"), targets.end());
   EXPECT_EQ(script().starts(), 0);
-  EXPECT_TRUE(form().browser()->isEnabled());
-  EXPECT_EQ(urlEdit(form())->text(), siteUrl("/portal/").toString());
+  EXPECT_TRUE(window().browser()->isEnabled());
+  EXPECT_EQ(urlEdit(window())->text(), siteUrl("/portal/").toString());
 }
 
 TEST_F(WindowTest, PagesThatStartNothing) {
@@ -147,7 +148,7 @@ TEST_F(WindowTest, PagesThatStartNothing) {
   loadAndSettle(QUrl("about:blank"));
   for (const char* target : targets) loadAndSettle(siteUrl(target));
   EXPECT_EQ(script().starts(), 0);
-  FormState state = FormState::of(form());
+  WindowState state = WindowState::of(window());
   EXPECT_TRUE(state.browserEnabled);
   EXPECT_FALSE(state.marquee());
   EXPECT_TRUE(m_boxes.empty());
@@ -170,10 +171,10 @@ TEST_F(WindowTest, SignedInPageStartsOneRunWithTheSessionCookies) {
     std::vector<std::string> cookies = script().lastCookies();
     std::sort(cookies.begin(), cookies.end());
     EXPECT_EQ(cookies, c.cookies);
-    FormState running = FormState::of(form());
+    WindowState running = WindowState::of(window());
     EXPECT_FALSE(running.browserEnabled);
     EXPECT_TRUE(running.marquee());
-    EXPECT_EQ(form().browser()->url(), siteUrl(c.target));  // the last page stays
+    EXPECT_EQ(window().browser()->url(), siteUrl(c.target));  // the last page stays
 
     script().push(CompleteStep{});
     waitUntilReady();
@@ -183,19 +184,19 @@ TEST_F(WindowTest, SignedInPageStartsOneRunWithTheSessionCookies) {
 
 TEST_F(WindowTest, ProgressThenCompletionThenReadyAgain) {
   QUrl home = siteUrl("/sns/three/home");
-  urlEdit(form())->setText(home.toString());
-  QTest::mouseClick(connectButton(form()), Qt::LeftButton);
+  urlEdit(window())->setText(home.toString());
+  QTest::mouseClick(connectButton(window()), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
-  EXPECT_TRUE(FormState::of(form()).marquee());
+  EXPECT_TRUE(WindowState::of(window()).marquee());
 
   script().push(ProgressStep{0, 500});
-  EXPECT_TRUE(waitFor([&] { return progressBar(form())->maximum() == 500; }));
-  FormState first = FormState::of(form());
+  EXPECT_TRUE(waitFor([&] { return progressBar(window())->maximum() == 500; }));
+  WindowState first = WindowState::of(window());
   EXPECT_EQ(first.barMinimum, 0);
   EXPECT_EQ(first.barValue, 0);
 
   script().push(ProgressStep{250, 500});
-  EXPECT_TRUE(waitFor([&] { return progressBar(form())->value() == 250; }));
+  EXPECT_TRUE(waitFor([&] { return progressBar(window())->value() == 250; }));
 
   // The page completes again while the run goes on: still one run.
   loadAndSettle(home);
@@ -208,15 +209,15 @@ TEST_F(WindowTest, ProgressThenCompletionThenReadyAgain) {
   EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました。");
   EXPECT_EQ(m_boxes[0].title, "Mirebay Exporter");
   // The message comes while the window still looks busy.
-  const FormState& behind = m_boxes[0].behind;
+  const WindowState& behind = m_boxes[0].behind;
   EXPECT_FALSE(behind.urlBoxEnabled || behind.connectEnabled || behind.browserEnabled);
   EXPECT_EQ(behind.barValue, 250);
 
-  FormState ready = FormState::of(form());
+  WindowState ready = WindowState::of(window());
   EXPECT_EQ(ready.barValue, 0);
   EXPECT_EQ(ready.barMaximum, 500);
   EXPECT_EQ(ready.urlBoxText, home.toString());
-  EXPECT_EQ(form().browser()->url(), home);  // the page stays
+  EXPECT_EQ(window().browser()->url(), home);  // the page stays
   EXPECT_FALSE(script().running());
 }
 
@@ -246,7 +247,7 @@ TEST_F(WindowTest, FailedRunIsReportedThenReadyAgain) {
     EXPECT_EQ(box.defaultButton, "閉じる");
     EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(m_boxes[0].behind.browserEnabled);
-    FormState ready = FormState::of(form());
+    WindowState ready = WindowState::of(window());
     EXPECT_EQ(ready.barValue, 0);
     EXPECT_EQ(ready.barMaximum, c.barMaximum);
     EXPECT_TRUE(waitFor([&] { return !script().running(); }));
@@ -261,8 +262,8 @@ TEST_F(WindowTest, NewWindowRequestLoadsInTheSameBrowser) {
   for (const char* opener : openers) {
     loadAndSettle(siteUrl("/sns/popup/home"));
     int windows = QApplication::topLevelWidgets().size();
-    form().browser()->page()->runJavaScript(opener);
-    EXPECT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/sns/popup/target"); }))
+    window().browser()->page()->runJavaScript(opener);
+    EXPECT_TRUE(waitFor([&] { return window().browser()->url() == siteUrl("/sns/popup/target"); }))
         << opener;
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
   }
@@ -289,7 +290,7 @@ TEST_F(WindowTest, ResumeFromTheFailureBox) {
   EXPECT_TRUE(m_boxes[0].informative.contains(QString::fromStdString(first.string())));
 
   script().push(FailStep{"signed out", second, FailureKind::SignedOut});
-  ASSERT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/portal/"); }));
+  ASSERT_TRUE(waitFor([&] { return window().browser()->url() == siteUrl("/portal/"); }));
   EXPECT_EQ(script().starts(), 2);
   m_answer.clear();
   loadAndSettle(siteUrl("/sns/three/home"));
@@ -324,24 +325,24 @@ TEST_F(WindowTest, PagesThatStartNothingSayWhy) {
   };
   for (const auto& [target, hint] : cases) {
     loadAndSettle(siteUrl(target));
-    EXPECT_TRUE(waitFor([&] { return hintLabel(form())->text().contains(hint); }))
-        << target << ": " << hintLabel(form())->text().toStdString();
+    EXPECT_TRUE(waitFor([&] { return hintLabel(window())->text().contains(hint); }))
+        << target << ": " << hintLabel(window())->text().toStdString();
   }
   EXPECT_EQ(script().starts(), 0);
 }
 
 // An address that cannot be reached can be corrected from the URL box, Enter = Connect.
 TEST_F(WindowTest, UnreachablePortalCanBeCorrected) {
-  urlEdit(form())->setText("http://127.0.0.1:1/portal/");
-  QTest::mouseClick(connectButton(form()), Qt::LeftButton);
+  urlEdit(window())->setText("http://127.0.0.1:1/portal/");
+  QTest::mouseClick(connectButton(window()), Qt::LeftButton);
   EXPECT_TRUE(waitFor([&] {
-    return hintLabel(form())->text().contains("ページを開けませんでした");
-  })) << hintLabel(form())->text().toStdString();
-  ASSERT_TRUE(urlEdit(form())->isEnabled());
-  urlEdit(form())->setText(siteUrl("/portal/").toString());
-  urlEdit(form())->setFocus();
-  QTest::keyClick(urlEdit(form()), Qt::Key_Return);
-  EXPECT_TRUE(waitFor([&] { return form().browser()->url() == siteUrl("/portal/"); }));
+    return hintLabel(window())->text().contains("ページを開けませんでした");
+  })) << hintLabel(window())->text().toStdString();
+  ASSERT_TRUE(urlEdit(window())->isEnabled());
+  urlEdit(window())->setText(siteUrl("/portal/").toString());
+  urlEdit(window())->setFocus();
+  QTest::keyClick(urlEdit(window()), Qt::Key_Return);
+  EXPECT_TRUE(waitFor([&] { return window().browser()->url() == siteUrl("/portal/"); }));
   EXPECT_EQ(script().starts(), 0);
 }
 
@@ -393,28 +394,28 @@ TEST_F(WindowTest, RealRunThatCannotWriteIsReported) {
 TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
   demo::DemoSite site;
   TempDir output;
-  MainWindow form({site.baseUrl(), site.portalUrl()},
-                  engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(1)));
+  MainWindow window({site.baseUrl(), site.portalUrl()},
+                    engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(1)));
   // A cookie store of its own: the demo's cookies (path "/") would otherwise show on every page
   // of the fake site, which is on the same host. Created after browser, so deleted after its page.
-  auto* profile = new QWebEngineProfile(&form);
-  form.browser()->setPage(new QWebEnginePage(profile, form.browser()));
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  auto* profile = new QWebEngineProfile(&window);
+  window.browser()->setPage(new QWebEnginePage(profile, window.browser()));
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
   bool loaded = false;
-  QObject::connect(form.browser(), &QWebEngineView::loadFinished, &form,
+  QObject::connect(window.browser(), &QWebEngineView::loadFinished, &window,
                    [&](bool) { loaded = true; });
-  QTest::mouseClick(connectButton(form), Qt::LeftButton);
+  QTest::mouseClick(connectButton(window), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return loaded; }));
-  EXPECT_EQ(form.browser()->url().toString().toStdString(), site.portalUrl());
-  form.browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
+  EXPECT_EQ(window.browser()->url().toString().toStdString(), site.portalUrl());
+  window.browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
 
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
   EXPECT_EQ(m_boxes[0].text, "エクスポートが完了しました。");
   EXPECT_TRUE(
-      waitFor([&] { return form.browser()->isEnabled() && connectButton(form)->isEnabled(); }));
-  EXPECT_EQ(progressBar(form)->maximum(), 500);
+      waitFor([&] { return window.browser()->isEnabled() && connectButton(window)->isEnabled(); }));
+  EXPECT_EQ(progressBar(window)->maximum(), 500);
 
   std::string document;
   int imageFolders = 0;
@@ -449,29 +450,29 @@ TEST_F(WindowTest, DemoSiteSignInToCompletedExport) {
 TEST_F(WindowTest, ClosedDuringARunStopsItCleanly) {
   demo::DemoSite site;
   TempDir output;
-  auto* form =
+  auto* window =
       new MainWindow({site.baseUrl(), site.portalUrl()},
                      engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(500)));
-  auto* profile = new QWebEngineProfile(form);
-  form->browser()->setPage(new QWebEnginePage(profile, form->browser()));
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  auto* profile = new QWebEngineProfile(window);
+  window->browser()->setPage(new QWebEnginePage(profile, window->browser()));
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   bool loaded = false;
-  QObject::connect(form->browser(), &QWebEngineView::loadFinished, form,
+  QObject::connect(window->browser(), &QWebEngineView::loadFinished, window,
                    [&](bool) { loaded = true; });
-  QTest::mouseClick(connectButton(*form), Qt::LeftButton);
+  QTest::mouseClick(connectButton(*window), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return loaded; }));
-  form->browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
+  window->browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
   // Into the entries: the document is open.
-  ASSERT_TRUE(waitFor([&] { return progressBar(*form)->value() > 100; }));
+  ASSERT_TRUE(waitFor([&] { return progressBar(*window)->value() > 100; }));
 
   // Closing waits for the run to stop: once close() returns, the document is final.
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(window->close());
   RecordProperty("close_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                   std::chrono::steady_clock::now() - start)
                                                   .count()));
-  delete form;
+  delete window;
   EXPECT_TRUE(m_boxes.empty());
 
   std::string document;
@@ -499,10 +500,11 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   const char* screenshot = std::getenv("MIREBAY_SCREENSHOT");
   QTimer reader;
   QObject::connect(&reader, &QTimer::timeout, [&] {
-    const QString text = progressBar(form())->isTextVisible() ? progressBar(form())->text() : "";
+    const QString text =
+        progressBar(window())->isTextVisible() ? progressBar(window())->text() : "";
     if (text.isEmpty() || (!seen.empty() && seen.back() == text)) return;
     if (screenshot && text.contains("残り 約") && !QFileInfo::exists(screenshot))
-      form().grab().save(screenshot);
+      window().grab().save(screenshot);
     seen.push_back(text);
   });
   reader.start(10);
@@ -535,7 +537,7 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   EXPECT_GE(entryTexts, 2) << all;
   EXPECT_GE(withTimeLeft, 1) << all;
   // The end leaves the bar as it was before the run.
-  EXPECT_FALSE(progressBar(form())->isTextVisible());
+  EXPECT_FALSE(progressBar(window())->isTextVisible());
 }
 
 }  // namespace

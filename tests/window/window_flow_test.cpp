@@ -39,12 +39,12 @@ TEST_F(WindowTest, StopButtonStopsTheRunAndOffersToResume) {
   TempDir output;
   useRun(engineRun(account.baseUrl(), output.path(), std::chrono::milliseconds(40)));
   loadAndSettle(siteUrl("/sns/e2e/home"));
-  ASSERT_TRUE(waitFor([&] { return runButton(form())->isVisible(); }));
-  EXPECT_EQ(runButton(form())->text(), "中止");
+  ASSERT_TRUE(waitFor([&] { return runButton(window())->isVisible(); }));
+  EXPECT_EQ(runButton(window())->text(), "中止");
   // Into the entries: the document is open.
-  ASSERT_TRUE(waitFor([&] { return progressBar(form())->value() > 150; }));
+  ASSERT_TRUE(waitFor([&] { return progressBar(window())->value() > 150; }));
   m_answer = "続きから再開";
-  QTest::mouseClick(runButton(form()), Qt::LeftButton);
+  QTest::mouseClick(runButton(window()), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 2; }));
   waitUntilReady();
 
@@ -81,19 +81,19 @@ TEST_F(WindowTest, AfterAnExportOnlyADeliberateActionStartsAnother) {
   ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
   script().push(CompleteStep{});
   waitUntilReady();
-  EXPECT_TRUE(runButton(form())->isVisible());
-  EXPECT_EQ(runButton(form())->text(), "もう一度エクスポート");
-  EXPECT_TRUE(hintLabel(form())->text().startsWith("もう一度エクスポートするときは"))
-      << hintLabel(form())->text().toStdString();
+  EXPECT_TRUE(runButton(window())->isVisible());
+  EXPECT_EQ(runButton(window())->text(), "もう一度エクスポート");
+  EXPECT_TRUE(hintLabel(window())->text().startsWith("もう一度エクスポートするときは"))
+      << hintLabel(window())->text().toStdString();
 
   loadAndSettle(home);
   loadAndSettle(siteUrl("/sns/httponly/home"));
   EXPECT_EQ(script().starts(), 1);
-  EXPECT_TRUE(hintLabel(form())->text().contains("もう一度エクスポート"))
-      << hintLabel(form())->text().toStdString();
+  EXPECT_TRUE(hintLabel(window())->text().contains("もう一度エクスポート"))
+      << hintLabel(window())->text().toStdString();
 
   // On a signed-in page the button starts at once.
-  QTest::mouseClick(runButton(form()), Qt::LeftButton);
+  QTest::mouseClick(runButton(window()), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
   script().push(FailStep{"page lacks a field", {}, FailureKind::PageField});
   waitUntilReady();
@@ -123,11 +123,11 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   std::vector<Countdown> countdowns;
   const auto noteCountdown = [&] {
     QTimer::singleShot(0, [&] {
-      countdowns.push_back(
-          {progressBar(form())->text(), runButton(form())->text(), form().browser()->isEnabled()});
+      countdowns.push_back({progressBar(window())->text(), runButton(window())->text(),
+                            window().browser()->isEnabled()});
     });
   };
-  form().setRetryWaits([&](int attempt) -> std::optional<std::chrono::milliseconds> {
+  window().setRetryWaits([&](int attempt) -> std::optional<std::chrono::milliseconds> {
     if (attempt > 2) return std::nullopt;
     noteCountdown();
     return std::chrono::milliseconds(1500);
@@ -178,9 +178,9 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   const int starts = script().starts();
   ASSERT_TRUE(waitFor([&] { return script().running() == 1; }));
   std::chrono::steady_clock::time_point resumeDue;
-  form().setRetryWaits([&](int) -> std::optional<std::chrono::milliseconds> {
+  window().setRetryWaits([&](int) -> std::optional<std::chrono::milliseconds> {
     resumeDue = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000);
-    QTimer::singleShot(0, [&] { QTest::mouseClick(runButton(form()), Qt::LeftButton); });
+    QTimer::singleShot(0, [&] { QTest::mouseClick(runButton(window()), Qt::LeftButton); });
     return std::chrono::milliseconds(1500);
   });
   script().push(FailStep{"connection reset", document, FailureKind::Connection});
@@ -189,7 +189,7 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   waitFor([&] { return std::chrono::steady_clock::now() > resumeDue; });
   QCoreApplication::processEvents();
   EXPECT_EQ(script().starts(), starts);
-  form().setRetryWaits([](int) { return std::nullopt; });
+  window().setRetryWaits([](int) { return std::nullopt; });
 }
 
 // An unfinished export in the output folder (the program was closed, the machine restarted) is
@@ -225,13 +225,14 @@ TEST_F(WindowTest, HintNamesTheSiteAndOffersSettingsOnAnother) {
   QUrl other = siteUrl("/portal/");
   other.setHost("localhost");
   loadAndSettle(other);
-  EXPECT_TRUE(hintLabel(form())->text().contains("設定したサイト（127.0.0.1）のものではありません"))
-      << hintLabel(form())->text().toStdString();
-  EXPECT_TRUE(hintSettings(form())->isVisible());
+  EXPECT_TRUE(
+      hintLabel(window())->text().contains("設定したサイト（127.0.0.1）のものではありません"))
+      << hintLabel(window())->text().toStdString();
+  EXPECT_TRUE(hintSettings(window())->isVisible());
   loadAndSettle(siteUrl("/portal/"));
-  EXPECT_TRUE(hintLabel(form())->text().startsWith("127.0.0.1 にログインすると"))
-      << hintLabel(form())->text().toStdString();
-  EXPECT_FALSE(hintSettings(form())->isVisible());
+  EXPECT_TRUE(hintLabel(window())->text().startsWith("127.0.0.1 にログインすると"))
+      << hintLabel(window())->text().toStdString();
+  EXPECT_FALSE(hintSettings(window())->isVisible());
 }
 
 // An output folder that cannot be written is told when the window opens, before sign-in.

@@ -87,8 +87,8 @@ void scriptSite(FakeSns& site) {
 namespace {
 
 template <typename T>
-T* part(const MainWindow& form, const char* name) {
-  T* found = form.findChild<T*>(name);
+T* part(const MainWindow& window, const char* name) {
+  T* found = window.findChild<T*>(name);
   if (!found) ADD_FAILURE() << "no " << name;
   return found;
 }
@@ -117,7 +117,7 @@ QPushButton* runButton(const MainWindow& form) {
   return part<QPushButton>(form, "runButton");
 }
 
-FormState FormState::of(const MainWindow& form) {
+WindowState WindowState::of(const MainWindow& form) {
   return {urlEdit(form)->isEnabled(),   connectButton(form)->isEnabled(),
           form.browser()->isEnabled(),  progressBar(form)->minimum(),
           progressBar(form)->maximum(), progressBar(form)->value(),
@@ -233,7 +233,7 @@ void WindowTest::SetUp() {
     if (!box || !box->isVisible()) return;
     QStringList buttons;
     for (QAbstractButton* button : box->buttons()) buttons << button->text();
-    m_boxes.push_back({box->text(), box->icon(), FormState::of(form()), box->windowTitle(),
+    m_boxes.push_back({box->text(), box->icon(), WindowState::of(window()), box->windowTitle(),
                        box->informativeText(), box->detailedText(),
                        box->defaultButton() ? box->defaultButton()->text() : QString(), buttons});
     for (QAbstractButton* button : box->buttons()) {
@@ -252,30 +252,30 @@ void WindowTest::TearDown() {
   // Runs a test left behind must not outlive it: the next test's window is the same.
   for (int left = m_script->running(); left > 0; --left)
     m_script->push(ScriptedRun::FailStep{"test over"});
-  EXPECT_TRUE(waitFor([&] { return m_script->running() == 0 && form().browser()->isEnabled(); }))
+  EXPECT_TRUE(waitFor([&] { return m_script->running() == 0 && window().browser()->isEnabled(); }))
       << "a run did not end";
   settle();
   m_boxCloser.reset();
   rearm();
-  progressBar(form())->setRange(0, 100);
-  progressBar(form())->setValue(0);
+  progressBar(window())->setRange(0, 100);
+  progressBar(window())->setValue(0);
 }
 
 void WindowTest::rearm() {
   bool finished = false;
-  auto connection = QObject::connect(form().browser(), &QWebEngineView::loadFinished,
+  auto connection = QObject::connect(window().browser(), &QWebEngineView::loadFinished,
                                      [&](bool) { finished = true; });
-  urlEdit(form())->setText("about:blank");
-  connectButton(form())->click();
+  urlEdit(window())->setText("about:blank");
+  connectButton(window())->click();
   EXPECT_TRUE(waitFor([&] { return finished; }));
   QObject::disconnect(connection);
 }
 
 void WindowTest::loadAndSettle(const QUrl& url) {
   bool finished = false;
-  auto connection = QObject::connect(form().browser(), &QWebEngineView::loadFinished,
+  auto connection = QObject::connect(window().browser(), &QWebEngineView::loadFinished,
                                      [&](bool) { finished = true; });
-  form().browser()->load(url);
+  window().browser()->load(url);
   EXPECT_TRUE(waitFor([&] { return finished; })) << url.toString().toStdString();
   QObject::disconnect(connection);
   settle();
@@ -285,7 +285,7 @@ void WindowTest::settle() {
   // Script results come back in order, and the window's own reading of the cookie string went
   // out before this one: once this one is back, the window's is back and queued.
   bool back = false;
-  form().browser()->page()->runJavaScript("0", [&](const QVariant&) { back = true; });
+  window().browser()->page()->runJavaScript("0", [&](const QVariant&) { back = true; });
   EXPECT_TRUE(waitFor([&] { return back; }));
   QCoreApplication::processEvents();
 }
@@ -296,7 +296,7 @@ bool WindowTest::waitFor(const std::function<bool()>& condition) {
 
 void WindowTest::waitUntilReady() {
   EXPECT_TRUE(waitFor([&] {
-    FormState state = FormState::of(form());
+    WindowState state = WindowState::of(window());
     return state.urlBoxEnabled && state.connectEnabled && state.browserEnabled;
   }));
 }

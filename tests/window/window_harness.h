@@ -38,7 +38,7 @@ QProgressBar* progressBar(const MainWindow& form);
 QPushButton* runButton(const MainWindow& form);
 
 // What the window shows at one moment.
-struct FormState {
+struct WindowState {
   bool urlBoxEnabled = false;
   bool connectEnabled = false;
   bool browserEnabled = false;
@@ -47,7 +47,7 @@ struct FormState {
   int barValue = 0;
   QString urlBoxText;
 
-  static FormState of(const MainWindow& form);
+  static WindowState of(const MainWindow& form);
   bool marquee() const { return barMinimum == 0 && barMaximum == 0; }
 };
 
@@ -90,7 +90,7 @@ class ScriptedRun {
 struct BoxSeen {
   QString text;
   QMessageBox::Icon icon;
-  FormState behind;
+  WindowState behind;
   QString title;
   QString informative;
   QString detail;
@@ -108,7 +108,7 @@ class WindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  static MainWindow& form() { return *m_form; }
+  static MainWindow& window() { return *m_form; }
   static FakeSns& site() { return *m_site; }
   static QUrl siteUrl(const std::string& target);
   // The run the window starts next; the scripted one unless a test says otherwise.
