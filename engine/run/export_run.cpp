@@ -238,9 +238,14 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
     run.emplace(settings, cookies, observer);
     writeExport(*run);
     summary = run->summary();
+    std::vector<std::filesystem::path> replaced = settings.earlierRuns;
+    // Read from the journal too: a caller may know only the run it goes on from.
+    if (const ResumeSource* earlier = run->resumeSource()) {
+      const std::vector<std::filesystem::path> chain = earlier->earlierRunDocuments();
+      replaced.insert(replaced.end(), chain.begin(), chain.end());
+    }
     run.reset();
     if (!settings.resumeFrom.empty()) {
-      std::vector<std::filesystem::path> replaced = settings.earlierRuns;
       replaced.push_back(settings.resumeFrom);
       summary.removedRuns = removeReplacedRuns(settings.outputFolder, replaced);
     }

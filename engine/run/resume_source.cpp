@@ -1,5 +1,6 @@
 #include "run/resume_source.h"
 
+#include <set>
 #include <variant>
 
 #include "document/document_names.h"
@@ -103,6 +104,16 @@ std::vector<JournalRecord> ResumeSource::carriedRecords(
     }
   }
   return records;
+}
+
+std::vector<std::filesystem::path> ResumeSource::earlierRunDocuments() const {
+  std::set<std::string> stamps;
+  for (const auto& [link, entry] : m_entries) stamps.insert(entry.stamp);
+  for (const auto& [link, album] : m_albums) stamps.insert(album.stamp);
+  stamps.erase(m_stamp);
+  std::vector<std::filesystem::path> documents;
+  for (const std::string& stamp : stamps) documents.push_back(documentPath(m_folder, stamp));
+  return documents;
 }
 
 }  // namespace mirebay

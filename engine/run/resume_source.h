@@ -45,6 +45,10 @@ class ResumeSource {
   // entry and album, and every image with a checksum, its folder named as seen from there.
   std::vector<JournalRecord> carriedRecords(const std::filesystem::path& outputFolder) const;
 
+  // The documents beside the earlier one of the runs it was itself resumed from, as far as they
+  // read an entry or album it carries: the rest of the chain that a complete run replaces.
+  std::vector<std::filesystem::path> earlierRunDocuments() const;
+
  private:
   std::string m_stamp;
   std::filesystem::path m_folder;

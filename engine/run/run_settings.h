@@ -46,7 +46,8 @@ struct RunSettings {
   // its own document leaves this one the one to resume from.
   std::filesystem::path resumeFrom{};
   // The documents of the runs before resumeFrom in the same chain of resumes, when the caller
-  // knows them. Once the run is complete, these and resumeFrom are removed when unfinished (see
+  // knows them; those that read an entry or album resumeFrom's journal carries are found without.
+  // Once the run is complete, these and resumeFrom are removed when unfinished (see
   // removeReplacedRuns).
   std::vector<std::filesystem::path> earlierRuns{};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -162,10 +163,15 @@ class Resume : public ::testing::Test {
     // removed them; the complete run has no journal left.
     const auto now = filesIn(earlierFolder);
     if (std::filesystem::equivalent(folder, earlierFolder)) {
-      EXPECT_EQ(resumed.summary.removedRuns, std::vector{cut.summary.document});
-      const std::string cutStamp = cut.summary.document.stem().string().substr(7);
-      for (const auto& entry : earlier)
-        EXPECT_EQ(now.count(entry.first), contains(entry.first, cutStamp) ? 0u : 1u) << entry.first;
+      // The cut run last, after the runs it was itself resumed from in this folder.
+      const std::vector<std::filesystem::path>& removed = resumed.summary.removedRuns;
+      EXPECT_TRUE(!removed.empty() && removed.back() == cut.summary.document);
+      for (const auto& entry : earlier) {
+        const bool removedRun = std::any_of(removed.begin(), removed.end(), [&](const auto& doc) {
+          return contains(entry.first, stampOf(doc));
+        });
+        EXPECT_EQ(now.count(entry.first), removedRun ? 0u : 1u) << entry.first;
+      }
     } else {
       EXPECT_TRUE(resumed.summary.removedRuns.empty());
       for (const auto& [name, bytes] : earlier) {
@@ -244,6 +250,26 @@ TEST_F(Resume, AResumedRunThatIsCutIsResumedInTurn) {
   // Each reused unit is told by the run that read it from the site.
   EXPECT_EQ(third.summary.oldestReused, stampOf(first.summary.document));
   EXPECT_EQ(third.summary.newestReused, stampOf(second.summary.document));
+}
+
+// Stopped, resumed and stopped again in one folder, then resumed by a caller that names only the
+// run it goes on from (a window started again): the complete run leaves no run of its chain.
+TEST_F(Resume, ACompleteRunRemovesItsWholeChainFromItsFolder) {
+  const Outcome first = cutAt("/sns/?m=pc&a=page_fh_diary&id=3");
+  const std::filesystem::path folder = first.summary.document.parent_path();
+  sns.setDropped("/sns/?m=pc&a=page_fh_album&id=2&page=2", "<html>", 1000);
+  const Outcome second = runInto(folder, {.resumeFrom = first.summary.document});
+  scriptAccount(sns, shape);
+  ASSERT_NE(second.error, "");
+  ASSERT_EQ(second.summary.document.parent_path(), folder);
+
+  const Outcome third = resumeAndCompare(second, folder);
+  EXPECT_EQ(third.summary.removedRuns,
+            (std::vector{first.summary.document, second.summary.document}));
+  std::set<std::string> left;
+  for (const auto& [name, bytes] : filesIn(folder)) left.insert(name.substr(0, name.find('/')));
+  const std::string stamp = stampOf(third.summary.document);
+  EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
 }
 
 // One entry removed from the site and one added since the cut: the resumed run writes today's
