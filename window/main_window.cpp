@@ -386,9 +386,11 @@ void MainWindow::runButtonClicked() {
     showFailureBox(failure, m_retryDocument);
     return;
   }
-  // Start again: at once on a signed-in page of the SNS, else after signing in.
+  // Start again: at once on a signed-in page of the SNS, else after signing in. The run that
+  // just ended may have left an export to go on from, offered as at start.
   m_armed = true;
   m_retries = 0;
+  findUnfinished();
   m_runButton->hide();
   considerStarting();
   if (!m_controller.isRunning() && m_armed && !m_asking) {

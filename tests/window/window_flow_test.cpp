@@ -220,6 +220,35 @@ TEST_F(WindowTest, UnfinishedExportInTheFolderIsOfferedAfterSignIn) {
   EXPECT_TRUE(waitFor([&] { return connectButton(window)->isEnabled(); }));
 }
 
+// もう一度エクスポート after a run that left an unfinished export offers to go on from it, as
+// a start does.
+TEST_F(WindowTest, StartingAgainOffersTheExportTheLastRunLeftUnfinished) {
+  TempDir output;
+  Settings settings{site().baseUrl(), site().origin() + "/portal/", output.path()};
+  MainWindow window(settings,
+                    [&](const RunSettings& run, const std::vector<std::string>& cookies,
+                        RunObserver* observer) { return script().run(run, cookies, observer); });
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.browser()->load(siteUrl("/sns/three/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  // The run stops and leaves its document and journal.
+  const std::filesystem::path left = unfinishedExport(output.path(), "20240301_090000");
+  script().push(FailStep{"stopped", {}, FailureKind::Stopped});
+  ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return runButton(window)->isVisible(); }));
+  EXPECT_EQ(runButton(window)->text(), "もう一度エクスポート");
+
+  m_answer = "続きから再開";
+  QTest::mouseClick(runButton(window), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
+  EXPECT_EQ(script().lastResumeFrom(), left);
+  ASSERT_EQ(m_boxes.size(), 2u);
+  EXPECT_EQ(m_boxes[1].text, "途中で終わったエクスポートがあります。");
+  script().push(CompleteStep{});
+  ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 3; }));
+}
+
 // A page of another site says so and offers the settings.
 TEST_F(WindowTest, HintNamesTheSiteAndOffersSettingsOnAnother) {
   QUrl other = siteUrl("/portal/");
