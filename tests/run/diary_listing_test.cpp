@@ -137,29 +137,31 @@ TEST_F(RunListing, AnEmptyCookieListStillRuns) {
   EXPECT_TRUE(completed);
 }
 
-TEST_F(RunListing, AnExistingDocumentOfTheSameNameIsReplaced) {
+// A document already under the name of the run's second is kept: the run takes the next free
+// second instead.
+TEST_F(RunListing, AnExistingDocumentOfTheSameNameIsKept) {
   scriptEmptySite();
-  // Whatever second the run takes its stamp in, a longer file of that name exists already.
+  const std::string taken(1000, 'x');
+  std::vector<std::filesystem::path> earlier;
   const auto now = std::chrono::system_clock::now();
-  for (int second = -1; second < 30; ++second) {
+  for (int second = -1; second < 3; ++second) {
     std::time_t time = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(second));
     std::tm local{};
     localtime_r(&time, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-    writeFileBytes(output.path() / ("old_tavsns_" + std::string(stamp) + ".txt"), "");
-    writeFileBytes(output.path() / ("tavsns_" + std::string(stamp) + ".txt"),
-                   std::string(1000, 'x'));
+    earlier.push_back(output.path() / ("tavsns_" + std::string(stamp) + ".txt"));
+    writeFileBytes(earlier.back(), taken);
+    earlier.push_back(output.path() / ("old_tavsns_" + std::string(stamp) + ".txt"));
+    writeFileBytes(earlier.back(), taken);
   }
   run();
-  const std::string stamp = makeStamp();  // within the same few seconds as the run
-  bool found = false;
-  for (const auto& entry : std::filesystem::directory_iterator(output.path())) {
-    if (!entry.is_regular_file()) continue;
-    const std::string bytes = readFileBytes(entry.path());
-    if (bytes == kEmptyDocument) found = true;
-  }
-  EXPECT_TRUE(found) << stamp;
+  for (const std::filesystem::path& document : earlier)
+    EXPECT_EQ(readFileBytes(document), taken) << document;
+  int written = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(output.path()))
+    written += entry.is_regular_file() && readFileBytes(entry.path()) == kEmptyDocument;
+  EXPECT_EQ(written, 1);
 }
 
 TEST_F(RunListing, AFailureDuringTheListingLeavesNoFileAndNoCallback) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
@@ -293,17 +294,27 @@ TEST_F(HeadlessRun, SigtermStopsCleanlyWithStatus143) {
 TEST_F(HeadlessRun, GivesUpOnAPageSilentForAMinute) {
   sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
               diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
-  sns.setHandler("/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
-                 [](const httplib::Request&, httplib::Response& response) {
-                   // Of a type the fake server sends as it comes, uncompressed.
-                   response.set_chunked_content_provider(
-                       "application/octet-stream", [](std::size_t offset, httplib::DataSink& sink) {
-                         if (offset > 0) std::this_thread::sleep_for(std::chrono::seconds(61));
-                         return sink.write("<", 1);
-                       });
-                 });
+  // Silent for 61 s after its first byte, or until the runner has ended, so that the server's
+  // thread does not hold the test a minute longer.
+  auto runnerEnded = std::make_shared<std::atomic<bool>>(false);
+  sns.setHandler(
+      "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
+      [runnerEnded](const httplib::Request&, httplib::Response& response) {
+        // Of a type the fake server sends as it comes, uncompressed.
+        response.set_chunked_content_provider(
+            "application/octet-stream", [runnerEnded](std::size_t offset, httplib::DataSink& sink) {
+              if (offset > 0) {
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(61);
+                while (!*runnerEnded && std::chrono::steady_clock::now() < until)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (*runnerEnded) return false;
+              }
+              return sink.write("<", 1);
+            });
+      });
   const auto start = std::chrono::steady_clock::now();
   const Result result = runHeadless(output.path(), base(), "PHPSESSID=P", "--no-retry");
+  *runnerEnded = true;
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   EXPECT_EQ(result.exitStatus, 1);
   EXPECT_NE(result.errors.find("\nerror: GET " + base() +
