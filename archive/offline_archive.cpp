@@ -57,9 +57,7 @@ void writePages(const fs::path& folder, const ArchiveContext& context) {
 
 ArchiveResult writeArchive(const fs::path& documentPath) {
   const ArchiveDocument document = readArchiveDocument(documentPath);
-  // A bare file name is one in the current folder.
-  const fs::path folder =
-      documentPath.has_parent_path() ? documentPath.parent_path() : fs::path(".");
+  const fs::path folder = documentFolder(documentPath);
   const std::string stem = documentPath.stem().string();
   const std::string stamp = stampOf(stem).value_or(stem);
   const fs::path archiveFolder = folder / (stem + "_archive");

@@ -3,13 +3,13 @@
 #include <QStringList>
 #include <filesystem>
 
+#include "io/file_system.h"
 #include "model/date_time.h"
 
 namespace mirebay {
 
 bool isOnDisk(const std::filesystem::path& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::exists(path, error);
+  return !path.empty() && pathExists(path);
 }
 
 namespace {

@@ -18,6 +18,10 @@ std::filesystem::path documentPath(const std::filesystem::path& folder, std::str
   return folder / (exportName(stamp) + ".txt");
 }
 
+std::filesystem::path documentFolder(const std::filesystem::path& document) {
+  return document.has_parent_path() ? document.parent_path() : std::filesystem::path(".");
+}
+
 std::filesystem::path journalPath(const std::filesystem::path& folder, std::string_view stamp) {
   return folder / (exportName(stamp) + ".journal");
 }

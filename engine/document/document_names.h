@@ -13,6 +13,8 @@ namespace mirebay {
 std::string exportName(std::string_view stamp);
 std::filesystem::path documentPath(const std::filesystem::path& folder, std::string_view stamp);
 std::filesystem::path journalPath(const std::filesystem::path& folder, std::string_view stamp);
+// The folder a document named by path stands in: "." for a bare file name.
+std::filesystem::path documentFolder(const std::filesystem::path& document);
 
 // The stamp a name "tavsns_<stamp>" (a document's stem) carries; none for another name.
 std::optional<std::string> stampOf(std::string_view name);

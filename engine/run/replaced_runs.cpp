@@ -22,8 +22,7 @@ std::string runStampOf(const std::filesystem::path& document) {
 
 bool isUnfinishedAndIdle(const std::filesystem::path& outputFolder,
                          const std::filesystem::path& document, const std::string& stamp) {
-  return !stamp.empty() &&
-         isSameFile(document.parent_path().empty() ? "." : document.parent_path(), outputFolder) &&
+  return !stamp.empty() && isSameFile(documentFolder(document), outputFolder) &&
          isRegularFileItself(document) && isRegularFileItself(journalPath(outputFolder, stamp)) &&
          // A run holds its document's lock while it is open; the one taken here goes with the
          // descriptor.
