@@ -1,6 +1,9 @@
 // Paced diary listing against a loopback site: the run's wall time against its floor of
-// (R - 1) x pause, and the program's own overhead per request as the site sees it: the time from
-// the end of one answer to the next request, beyond the pause.
+// (R - 1) x pause, and the program's own overhead per request: the time from the end of one answer
+// to the site receiving the next request, beyond the pause, less what a minimal client making the
+// same requests with the same pause measures on the same site. The loopback server notices a
+// request up to a millisecond late (it polls a kept-alive socket and sleeps between polls), and
+// that delay is the site's, not the program's.
 // Usage: listing_bench [requests=200] [pause_ms=500]
 #include <chrono>
 #include <cstdio>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "fake_sns.h"
+#include "minimal_client.h"
 #include "run/diary_listing.h"
 #include "run/export_run.h"
 #include "run/image_download.h"
@@ -66,28 +70,35 @@ int main(int argc, char** argv) {
   const std::vector<FakeSns::Request> log = sns.requests();
   const std::size_t made = log.size();
   const double floor = (made - 1) * pauseMs / 1000.0;
-  const auto beyondPause = [&](auto answerEnd) {
+  std::vector<std::string> targets;
+  for (const FakeSns::Request& request : log) targets.push_back(request.target);
+  bench::requestLikeAMinimalClient(sns.origin(), targets, std::chrono::milliseconds(pauseMs));
+  const std::vector<FakeSns::Request> both = sns.requests();
+  const std::vector<FakeSns::Request> minimal(both.begin() + made, both.end());
+  const auto beyondPause = [&](const std::vector<FakeSns::Request>& requests, auto answerEnd) {
     double sum = 0;
     for (std::size_t i = 1; i < made; ++i)
-      sum +=
-          std::chrono::duration<double>(log[i].time - answerEnd(i - 1)).count() - pauseMs / 1000.0;
+      sum += std::chrono::duration<double>(requests[i].time - answerEnd(i - 1)).count() -
+             pauseMs / 1000.0;
     return sum * 1000.0 / (made - 1);
   };
-  const double overhead = beyondPause([&](std::size_t i) { return answerEnds[i]; });
-  const double siteGap = beyondPause([&](std::size_t i) { return *log[i].answered; });
+  const double runGap = beyondPause(log, [&](std::size_t i) { return answerEnds[i]; });
+  const double siteGap = beyondPause(log, [&](std::size_t i) { return *log[i].answered; });
+  const double minimalGap =
+      beyondPause(minimal, [&](std::size_t i) { return *minimal[i].answered; });
+  const double overhead = siteGap - minimalGap;
   std::printf("requests: %zu, edit links: %zu, pause: %d ms\n", made, editLinks.size(), pauseMs);
   std::printf(
       "wall time: %.3f s, floor (R-1) x pause: %.3f s, %.3f ms per request over it "
       "(the site's answers included)\n",
       wall, floor, (wall - floor) * 1000.0 / made);
   std::printf(
-      "program's overhead: %.3f ms per request from the end of an answer (as the run "
-      "saw it) to the site receiving the next request, beyond the pause (target < 0.3 "
-      "ms)\n",
-      overhead);
+      "from the last byte of an answer to the site receiving the next request, beyond the "
+      "pause: %.3f ms per request for the program (%.3f ms from the end of the answer as the run "
+      "saw it), %.3f ms for a minimal client on the same site\n",
+      siteGap, runGap, minimalGap);
   std::printf(
-      "as the site sees it: %.3f ms per request from the last byte of an answer to the "
-      "next request, beyond the pause\n",
-      siteGap);
+      "program's overhead: %.3f ms per request beyond the minimal client's (target < 0.3 ms)\n",
+      overhead);
   return overhead < 0.3 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // A generated 500-entry account on loopback: a fresh run, a run cut by a dropped connection at a
 // share of the fresh run's requests, and the resume of the cut run. Prints the requests and wall
 // time of the resume against the fresh run, whether their outputs are identical, and what the
-// syncs that make each run durable cost: per sync, per unit stored and per request.
+// syncs that make each run durable cost: per sync, per unit stored and per request, and what the
+// fresh run's own work adds to its wall time beyond a minimal client making the same requests.
 // Usage: resume_bench [pause_ms=500] [cut_percent=90]
 #include <algorithm>
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "fake_sns.h"
 #include "io/file_descriptor.h"
+#include "minimal_client.h"
 #include "model/export_error.h"
 #include "reuse_status.h"
 #include "run/export_run.h"
@@ -90,6 +92,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<std::string> freshTargets = sns.requestTargets();
+  const double minimalSeconds = bench::requestLikeAMinimalClient(sns.origin(), freshTargets,
+                                                                 std::chrono::milliseconds(pauseMs))
+                                    .count();
 
   const std::string cutTarget = freshTargets[freshTargets.size() * cutPercent / 100];
   sns.setDropped(cutTarget, "<html>", 1000);
@@ -108,6 +113,10 @@ int main(int argc, char** argv) {
               fresh.summary.entries, fresh.summary.comments, fresh.summary.albums,
               fresh.summary.pictures, fresh.summary.imagesStored, pauseMs);
   print("fresh", fresh, pauseMs);
+  std::printf(
+      "        a minimal client making the same requests: %.2f s; the program's own work adds "
+      "%.3f ms per request, the document, journal and image syncs included (target < 0.3 ms)\n",
+      minimalSeconds, (fresh.seconds - minimalSeconds) * 1000.0 / fresh.requests);
   print("cut", cut, pauseMs);
   std::printf("        cut at %d%% (%s): %d entries, %d albums, %d images stored\n", cutPercent,
               cutTarget.c_str(), cut.summary.entries, cut.summary.albums, cut.summary.imagesStored);
