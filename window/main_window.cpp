@@ -4,22 +4,26 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <algorithm>
 #include <exception>
 
+#include "document/unfinished_exports.h"
 #include "io/output_folder.h"
-#include "io/unfinished_exports.h"
 #include "model/export_error.h"
 #include "model/session_cookies.h"
 #include "run/retry_policy.h"
@@ -53,6 +57,25 @@ QString startedAt(const std::filesystem::path& document) {
       .arg(stamp.mid(0, 4), stamp.mid(4, 2), stamp.mid(6, 2), stamp.mid(9, 2), stamp.mid(11, 2));
 }
 
+// Widens box so that each line of its informative text that names one of paths fits on one
+// line, as far as the screen allows: a message box would otherwise wrap a path at its slashes.
+// Called once the box's texts are set, which lay it out anew.
+void fitPaths(QMessageBox& box, const std::vector<std::filesystem::path>& paths) {
+  const QFontMetrics metrics(box.font());
+  int widest = 0;
+  for (const QString& line : box.informativeText().split('\n'))
+    for (const std::filesystem::path& path : paths)
+      if (!path.empty() && line.contains(shown(path)))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (widest == 0 || !grid) return;
+  // Beside the icon's column; a message box is never made wider than about this.
+  constexpr int kIconColumn = 80;
+  constexpr int kWidest = 760;
+  grid->addItem(new QSpacerItem(std::min(widest + kIconColumn, kWidest), 0), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 RetryWaits policyWaits() {
   return [](int attempt) -> std::optional<std::chrono::milliseconds> {
     if (auto wait = retryWait(attempt)) return *wait;
@@ -82,6 +105,7 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
   connect(m_runButton, &QPushButton::clicked, this, &MainWindow::runButtonClicked);
   connect(m_browser, &QWebEngineView::loadStarted, this, [this] { m_loadedUrl.clear(); });
   connect(m_browser, &QWebEngineView::loadFinished, this, &MainWindow::handleLoadFinished);
+  connect(m_browser, &QWebEngineView::urlChanged, this, &MainWindow::showAddress);
   connect(m_browser->page(), &QWebEnginePage::newWindowRequested, this, &MainWindow::openNewWindow);
   connect(m_cookies, &SessionCookieJar::cookiesChanged, this, &MainWindow::considerStarting);
   m_cookies->watch(m_browser->page()->profile()->cookieStore());
@@ -116,7 +140,9 @@ void MainWindow::buildControls() {
   m_hintLabel->setObjectName("hint");
   m_hintLabel->setTextFormat(Qt::PlainText);
   m_hintLabel->setStyleSheet("color: #444;");
-  m_hintLabel->setMinimumWidth(1);  // a long hint is cut off, not widening the window
+  // A long hint (a deep output folder) takes a second line rather than widening the window.
+  m_hintLabel->setWordWrap(true);
+  m_hintLabel->setMinimumWidth(1);
   m_hintSettings = new QLabel("<a href=\"settings\">設定を開く</a>", this);
   m_hintSettings->setObjectName("hintSettings");
   m_hintSettings->hide();
@@ -176,8 +202,7 @@ void MainWindow::applySettings(Settings settings) {
 }
 
 void MainWindow::findUnfinished() {
-  const std::vector<std::filesystem::path> found = unfinishedExports(m_outputFolder);
-  m_unfinished = found.empty() ? std::filesystem::path() : found.front();
+  m_unfinished = unfinishedExportToOffer(m_outputFolder);
 }
 
 void MainWindow::greet() {
@@ -237,9 +262,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::openAddress() {
   if (m_controller.isRunning() || m_retryTimer.isActive()) return;
+  // Typed and sent: the box follows the browser again.
+  m_urlEdit->setModified(false);
   m_armed = true;
   m_runButton->hide();
   m_browser->load(QUrl::fromUserInput(m_urlEdit->text()));
+}
+
+void MainWindow::showAddress(const QUrl& url) {
+  // An address being typed stays until it is sent; a new page with nothing loaded shows none.
+  if (url.isEmpty() || (m_urlEdit->hasFocus() && m_urlEdit->isModified())) return;
+  m_urlEdit->setText(url.toDisplayString());
 }
 
 void MainWindow::openNewWindow(QWebEngineNewWindowRequest& request) {
@@ -325,6 +358,7 @@ bool MainWindow::askAboutUnfinished() {
   box.setInformativeText(QString("%1 に始めたエクスポートの続きから再開できます。保存済みの日記や"
                                  "画像は、もう一度読み込みません。\n%2")
                              .arg(startedAt(document), shown(document)));
+  fitPaths(box, {document});
   QPushButton* resume = box.addButton("続きから再開", QMessageBox::AcceptRole);
   QPushButton* fresh = box.addButton("最初からエクスポート", QMessageBox::AcceptRole);
   QPushButton* later = box.addButton("あとで", QMessageBox::RejectRole);
@@ -365,9 +399,10 @@ void MainWindow::startRun(std::vector<std::string> cookies) {
   m_progressBar->resetFormat();
   m_runButton->setText("中止");
   m_runButton->setEnabled(true);
-  setHint(QString("エクスポート中です。終わるまでこのウィンドウを開いたままにしてください。"
-                  "保存先: %1")
-              .arg(shown(m_outputFolder)));
+  const QString doing =
+      m_runResumesFrom.empty() ? "エクスポート中です。" : "前回の続きからエクスポート中です。";
+  setHint(doing + QString("終わるまでこのウィンドウを開いたままにしてください。保存先: %1")
+                      .arg(shown(m_outputFolder)));
 }
 
 void MainWindow::runButtonClicked() {
@@ -426,9 +461,10 @@ void addOpenButton(QMessageBox& box, const QString& label, const std::filesystem
   });
 }
 
-void fill(QMessageBox& box, const RunReport& report) {
+void fill(QMessageBox& box, const RunReport& report, const FinishedExport& outcome) {
   box.setInformativeText(report.informative);
   if (!report.detail.isEmpty()) box.setDetailedText(report.detail);
+  fitPaths(box, {outcome.summary.document, outcome.summary.imageFolder, outcome.archiveIndex});
 }
 
 }  // namespace
@@ -447,9 +483,11 @@ void MainWindow::reportCompleted(const FinishedExport& outcome) {
   // The exports this one went on from are done with: nothing more to offer.
   m_unfinished.clear();
   if (m_closing) return;
-  QMessageBox box(QMessageBox::Information, kCaption, completionReport(outcome).text,
-                  QMessageBox::Ok, this);
-  fill(box, completionReport(outcome));
+  const RunReport report = completionReport(outcome);
+  // The run is over whatever the box behind it still shows.
+  setHint(report.text);
+  QMessageBox box(QMessageBox::Information, kCaption, report.text, QMessageBox::Ok, this);
+  fill(box, report, outcome);
   addOpenButtons(box, outcome);
   // Without an escape button the box would refuse the window manager's close.
   box.setEscapeButton(QMessageBox::Ok);
@@ -518,10 +556,11 @@ void MainWindow::updateRetryCountdown() {
 
 void MainWindow::showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable) {
   const RunReport report = failureReport(failure);
+  setHint(report.text);
   const bool stopped = failure.kind == FailureKind::Stopped;
   QMessageBox box(stopped ? QMessageBox::Information : QMessageBox::Critical, kCaption, report.text,
                   QMessageBox::NoButton, this);
-  fill(box, report);
+  fill(box, report, failure.kept);
   QPushButton* resume = nullptr;
   if (!resumable.empty()) resume = box.addButton("続きから再開", QMessageBox::AcceptRole);
   QPushButton* close = box.addButton("閉じる", QMessageBox::RejectRole);
@@ -585,7 +624,6 @@ void MainWindow::setBusy(bool busy) {
 
 void MainWindow::setHint(const QString& text, bool offerSettings) {
   m_hintLabel->setText(text);
-  m_hintLabel->setToolTip(text);
   m_hintSettings->setVisible(offerSettings);
 }
 

@@ -60,6 +60,8 @@ class MainWindow final : public QWidget {
 
  private slots:
   void openAddress();
+  // The browser's page in the address box: links followed, redirects.
+  void showAddress(const QUrl& url);
   void openNewWindow(QWebEngineNewWindowRequest& request);
   void handleLoadFinished(bool ok);
   void runButtonClicked();

@@ -18,29 +18,39 @@ QString shown(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
 
-QString counts(const ExportSummary& summary) {
-  QString text =
-      QString("日記 %1 件（コメント %2 件）、アルバム %3 件（写真 %4 枚）、保存した画像 %5 枚")
-          .arg(summary.entries)
-          .arg(summary.comments)
-          .arg(summary.albums)
-          .arg(summary.pictures)
-          .arg(summary.imagesStored);
-  if (summary.reusedEntries + summary.reusedAlbums + summary.reusedImages > 0)
-    text += QString("\n前回の保存から再利用: 日記 %1 / %2 件、アルバム %3 / %4 件、画像 %5 / %6 枚")
-                .arg(summary.reusedEntries)
-                .arg(summary.entries)
-                .arg(summary.reusedAlbums)
-                .arg(summary.albums)
-                .arg(summary.reusedImages)
-                .arg(summary.imagesStored);
+// "12 / 30 件", in a list of what was reused; nothing for a kind the run holds none of.
+void addReused(QStringList& parts, const char* kind, int reused, int total, const char* unit) {
+  if (total > 0) parts << QString("%1 %2 / %3 %4").arg(kind).arg(reused).arg(total).arg(unit);
+}
+
+// complete: whether the run read everything, the albums too; a run that ended before its first
+// album counts none, which is not the same as an account without albums.
+QString counts(const ExportSummary& summary, bool complete) {
+  const QString diary =
+      QString("日記 %1 件（コメント %2 件）").arg(summary.entries).arg(summary.comments);
+  QString text = complete || summary.albums > 0
+                     ? QString("%1、アルバム %2 件（写真 %3 枚）、保存した画像 %4 枚")
+                           .arg(diary)
+                           .arg(summary.albums)
+                           .arg(summary.pictures)
+                           .arg(summary.imagesStored)
+                     : QString("%1、保存した画像 %2 枚（アルバムはまだ読んでいません）")
+                           .arg(diary)
+                           .arg(summary.imagesStored);
+  if (summary.reusedEntries + summary.reusedAlbums + summary.reusedImages > 0) {
+    QStringList reused;
+    addReused(reused, "日記", summary.reusedEntries, summary.entries, "件");
+    addReused(reused, "アルバム", summary.reusedAlbums, summary.albums, "件");
+    addReused(reused, "画像", summary.reusedImages, summary.imagesStored, "枚");
+    text += "\n前回の保存から再利用: " + reused.join("、");
+  }
   if (summary.reusedEntries + summary.reusedAlbums > 0) {
     QString when = QString::fromStdString(stampForReading(summary.oldestReused));
     if (summary.newestReused != summary.oldestReused)
       when += "〜" + QString::fromStdString(stampForReading(summary.newestReused));
     text += QString(
-                "\n再利用した日記とアルバムは %1 の実行で読んだときのままです。その後にサイトで"
-                "変わった内容は、新しくエクスポートしたときだけに入ります。")
+                "\n再利用した日記とアルバムは %1 のエクスポートで読んだときのままです。その後に"
+                "サイトで変わった内容は、新しくエクスポートしたときだけに入ります。")
                 .arg(when);
   }
   return text;
@@ -90,7 +100,7 @@ QString archiveDetail(const FinishedExport& outcome) {
 }  // namespace
 
 RunReport completionReport(const FinishedExport& outcome) {
-  QStringList informative{counts(outcome.summary)};
+  QStringList informative{counts(outcome.summary, true)};
   informative << places(outcome);
   if (!outcome.archiveProblem.empty())
     informative << "ブラウザで読める保存版は作れませんでした（詳細を表示）。";
@@ -107,8 +117,8 @@ RunReport failureReport(const RunFailure& failure) {
   if (kept.isEmpty()) {
     report.informative = "ファイルは何も作られていません。";
   } else {
-    report.informative = "そこまでの内容は保存されています。\n" + counts(failure.kept.summary) +
-                         "\n" + kept.join("\n");
+    report.informative = "そこまでの内容は保存されています。\n" +
+                         counts(failure.kept.summary, false) + "\n" + kept.join("\n");
   }
   if (const QString archive = archiveDetail(failure.kept); !archive.isEmpty())
     report.detail += "\n" + archive;

@@ -116,9 +116,9 @@ SettingsDialog::SettingsDialog(const Settings& shown, const QString& defaultFold
   auto* folderLayout = new QHBoxLayout(folderRow);
   folderLayout->setContentsMargins(0, 0, 0, 0);
   folderLayout->addWidget(m_folder, 1);
-  auto* choose = new QPushButton("選ぶ…", folderRow);
-  choose->setObjectName("chooseFolder");
-  folderLayout->addWidget(choose);
+  m_chooseButton = new QPushButton("選ぶ…", folderRow);
+  m_chooseButton->setObjectName("chooseFolder");
+  folderLayout->addWidget(m_chooseButton);
 
   auto* intro = new QLabel(
       "エクスポートする SNS のアドレスと、ログインするポータルのアドレスを入れてください。"
@@ -140,7 +140,7 @@ SettingsDialog::SettingsDialog(const Settings& shown, const QString& defaultFold
   connect(m_baseUrl, &QLineEdit::textChanged, this, &SettingsDialog::check);
   connect(m_portalUrl, &QLineEdit::textChanged, this, &SettingsDialog::check);
   connect(m_folder, &QLineEdit::textChanged, this, &SettingsDialog::check);
-  connect(choose, &QPushButton::clicked, this, &SettingsDialog::chooseFolder);
+  connect(m_chooseButton, &QPushButton::clicked, this, &SettingsDialog::chooseFolder);
   connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   check();
@@ -159,8 +159,21 @@ void SettingsDialog::check() {
 
 void SettingsDialog::chooseFolder() {
   const QString start = m_folder->text().isEmpty() ? m_folder->placeholderText() : m_folder->text();
-  const QString chosen = QFileDialog::getExistingDirectory(this, "保存先フォルダを選ぶ", start);
-  if (!chosen.isEmpty()) m_folder->setText(chosen);
+  // Neither modal nor waited for: a modal chooser would make Qt drop the window manager's close
+  // of the main window, and a close must always end the program. One chooser at a time.
+  auto* chooser = new QFileDialog(this, "保存先フォルダを選ぶ", start);
+  chooser->setObjectName("folderChooser");
+  chooser->setAttribute(Qt::WA_DeleteOnClose);
+  chooser->setFileMode(QFileDialog::Directory);
+  chooser->setOption(QFileDialog::ShowDirsOnly);
+  chooser->setWindowModality(Qt::NonModal);
+  connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
+    if (!chosen.isEmpty()) m_folder->setText(chosen);
+  });
+  m_chooseButton->setEnabled(false);
+  connect(chooser, &QDialog::finished, m_chooseButton,
+          [button = m_chooseButton] { button->setEnabled(true); });
+  chooser->show();
 }
 
 StoredSettings SettingsDialog::stored() const {

@@ -9,6 +9,7 @@ class QCheckBox;
 class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace mirebay {
 
@@ -35,6 +36,7 @@ class SettingsDialog final : public QDialog {
   QLabel* m_portalUrlProblem;
   QLineEdit* m_folder;
   QLabel* m_folderProblem;
+  QPushButton* m_chooseButton = nullptr;
   QCheckBox* m_autoResume;
   QDialogButtonBox* m_buttons;
 };

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -120,6 +121,43 @@ TEST(MainWindowTest, StartsReadyWithTheDesignedLayout) {
   EXPECT_TRUE(focus == window.browser() || window.browser()->isAncestorOf(focus));
 }
 
+// A hint longer than the window is wide (a deep output folder) is shown whole, on a second
+// line, and the layout keeps its places at the default size and larger.
+TEST(MainWindowTest, LongHintIsShownWhole) {
+  TempDir output;
+  const std::filesystem::path folder = output.path() / "Documents" / "Mirebay Exporter" /
+                                       "diary and albums, backed up every month" / "2026";
+  std::filesystem::create_directories(folder);
+  MainWindow window({"http://127.0.0.1:1/sns/", "about:blank", folder}, idleRun());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QLabel* hint = hintLabel(window);
+  ASSERT_TRUE(hint->text().contains(QString::fromStdString(folder.string())))
+      << hint->text().toStdString();
+  for (const QSize size : {QSize(940, 534), QSize(1240, 734)}) {
+    window.resize(size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.browser()->parentWidget()->size() == size; }));
+    QCoreApplication::processEvents();
+    const QRect room = hint->contentsRect();
+    const QFontMetrics metrics(hint->font());
+    const QRect needed =
+        metrics.boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, hint->text());
+    // Longer than one line at the default size.
+    if (size.width() == 940) {
+      ASSERT_GT(metrics.horizontalAdvance(hint->text()), room.width());
+    }
+    EXPECT_LE(needed.height(), room.height()) << size.width();
+    EXPECT_LE(needed.width(), room.width()) << size.width();
+    const QRect browser = window.browser()->geometry();
+    const QRect bar = progressBar(window)->geometry();
+    EXPECT_LT(browser.bottom(), hint->geometry().top());
+    EXPECT_LT(hint->geometry().bottom(), bar.top());
+    EXPECT_EQ(bar.bottom(), size.height() - 9);
+    EXPECT_EQ(window.size(), size);
+    EXPECT_GE(browser.height(), size.height() - 120) << size.height();
+  }
+}
+
 TEST_F(WindowTest, ConnectOpensTheURLBoxAddress) {
   site().clearRequests();
   // The portal sets all three cookies, but it is no SNS page: nothing starts.
@@ -212,6 +250,8 @@ TEST_F(WindowTest, ProgressThenCompletionThenReadyAgain) {
   const WindowState& behind = m_boxes[0].behind;
   EXPECT_FALSE(behind.urlBoxEnabled || behind.connectEnabled || behind.browserEnabled);
   EXPECT_EQ(behind.barValue, 250);
+  // The hint behind it already tells that the export has ended.
+  EXPECT_EQ(behind.hint, "エクスポートが完了しました。");
 
   WindowState ready = WindowState::of(window());
   EXPECT_EQ(ready.barValue, 0);
@@ -247,6 +287,7 @@ TEST_F(WindowTest, FailedRunIsReportedThenReadyAgain) {
     EXPECT_EQ(box.defaultButton, "閉じる");
     EXPECT_EQ(m_boxes[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(m_boxes[0].behind.browserEnabled);
+    EXPECT_EQ(m_boxes[0].behind.hint, box.text);
     WindowState ready = WindowState::of(window());
     EXPECT_EQ(ready.barValue, 0);
     EXPECT_EQ(ready.barMaximum, c.barMaximum);
@@ -281,9 +322,14 @@ TEST_F(WindowTest, ResumeFromTheFailureBox) {
   m_answer = "続きから再開";
   loadAndSettle(siteUrl("/sns/three/home"));
   ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  EXPECT_TRUE(hintLabel(window())->text().startsWith("エクスポート中です。"))
+      << hintLabel(window())->text().toStdString();
   script().push(FailStep{"GET failed", first});
   ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
   EXPECT_EQ(script().lastResumeFrom(), first);
+  // A resumed run says so.
+  EXPECT_TRUE(hintLabel(window())->text().startsWith("前回の続きからエクスポート中です。"))
+      << hintLabel(window())->text().toStdString();
   EXPECT_EQ(script().lastCookies().size(), 3u);
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].defaultButton, "続きから再開");
@@ -304,6 +350,38 @@ TEST_F(WindowTest, ResumeFromTheFailureBox) {
   EXPECT_FALSE(m_boxes[2].buttons.contains("続きから再開"));
   EXPECT_FALSE(m_boxes[2].informative.contains("140000")) << m_boxes[2].all().toStdString();
   EXPECT_EQ(script().starts(), 3);
+}
+
+// The address box shows the browser's page after a link or a redirect, but not over an address
+// being typed; once that is sent, it follows the browser again.
+TEST_F(WindowTest, AddressBoxFollowsTheBrowser) {
+  const QUrl target = siteUrl("/sns/popup/target");
+  loadAndSettle(siteUrl("/sns/popup/home"));
+  EXPECT_EQ(urlEdit(window())->text(), siteUrl("/sns/popup/home").toString());
+  window().browser()->page()->runJavaScript("document.getElementById('link').click()");
+  EXPECT_TRUE(waitFor([&] { return urlEdit(window())->text() == target.toString(); }))
+      << urlEdit(window())->text().toStdString();
+  loadAndSettle(siteUrl("/sns/moved"));
+  EXPECT_EQ(window().browser()->url(), target);
+  EXPECT_EQ(urlEdit(window())->text(), target.toString());
+
+  window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+  urlEdit(window())->setFocus();
+  urlEdit(window())->selectAll();
+  const QString typed = siteUrl("/portal/").toString();
+  QTest::keyClicks(urlEdit(window()), typed.left(typed.size() - 3));
+  window().browser()->page()->runJavaScript("location.href = '/sns/popup/home'");
+  ASSERT_TRUE(waitFor([&] { return window().browser()->url() == siteUrl("/sns/popup/home"); }));
+  settle();
+  EXPECT_EQ(urlEdit(window())->text(), typed.left(typed.size() - 3));
+  QTest::keyClicks(urlEdit(window()), typed.right(3));
+  QTest::keyClick(urlEdit(window()), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return window().browser()->url() == siteUrl("/portal/"); }));
+  ASSERT_TRUE(urlEdit(window())->hasFocus());
+  window().browser()->page()->runJavaScript("location.href = '/sns/popup/target'");
+  EXPECT_TRUE(waitFor([&] { return urlEdit(window())->text() == target.toString(); }))
+      << urlEdit(window())->text().toStdString();
 }
 
 // The session cookie is HttpOnly: document.cookie never shows it, the cookie store does.

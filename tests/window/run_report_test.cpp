@@ -73,8 +73,8 @@ TEST(RunReportTest, CompletionCountsAndArchiveProblem) {
 // that later changes on the site are only in a fresh export; a fresh run's box says none of it.
 TEST(RunReportTest, AResumedRunTellsWhatItReusedAndFromWhen) {
   const char* const note =
-      "再利用した日記とアルバムは %1 の実行で読んだときのままです。その後にサイトで変わった内容"
-      "は、新しくエクスポートしたときだけに入ります。";
+      "再利用した日記とアルバムは %1 のエクスポートで読んだときのままです。その後にサイトで変わった"
+      "内容は、新しくエクスポートしたときだけに入ります。";
   FinishedExport outcome;
   outcome.summary.document = "/out/tavsns_20261217_090000.txt";
   outcome.summary.entries = 6;
@@ -96,6 +96,41 @@ TEST(RunReportTest, AResumedRunTellsWhatItReusedAndFromWhen) {
   outcome.summary.newestReused = "20261217_084000";
   EXPECT_TRUE(completionReport(outcome).informative.contains(
       QString(note).arg("2026-12-17 08:15:00〜2026-12-17 08:40:00")));
+}
+
+// A run that ended before its first album has counted none: it says that the albums were not read
+// yet rather than "アルバム 0 件" or "0 / 0"; a complete run without albums counts them as 0.
+TEST(RunReportTest, AlbumsNotReadYetAreNotCountedAsNone) {
+  RunFailure failure{FailureKind::Stopped, "stopped", {}};
+  ExportSummary& kept = failure.kept.summary;
+  kept.document = "/out/tavsns_20261217_090000.txt";
+  kept.entries = 3;
+  kept.comments = 2;
+  kept.reusedEntries = 2;
+  kept.oldestReused = kept.newestReused = "20261217_081500";
+  // Not on disk: the counts alone.
+  const QString counted = completionReport(failure.kept).informative;
+  EXPECT_TRUE(
+      counted.startsWith("日記 3 件（コメント 2 件）、アルバム 0 件（写真 0 枚）、保存した"
+                         "画像 0 枚\n前回の保存から再利用: 日記 2 / 3 件\n"))
+      << counted.toStdString();
+
+  TempDir folder;
+  kept.document = folder.path() / "tavsns_20261217_090000.txt";
+  writeFileBytes(kept.document, "{");
+  const QString text = failureReport(failure).informative;
+  EXPECT_TRUE(
+      text.startsWith("そこまでの内容は保存されています。\n日記 3 件（コメント 2 件）、保存"
+                      "した画像 0 枚（アルバムはまだ読んでいません）\n前回の保存から再利用: "
+                      "日記 2 / 3 件\n"))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains("0 / 0")) << text.toStdString();
+
+  kept.albums = 1;
+  kept.pictures = 4;
+  EXPECT_TRUE(failureReport(failure).informative.contains(
+      "日記 3 件（コメント 2 件）、アルバム 1 件（写真 4 枚）、保存した画像 0 枚\n前回の保存から"
+      "再利用: 日記 2 / 3 件、アルバム 0 / 1 件\n"));
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QProcess>
 #include <QTest>
 #include <QWebEngineView>
 #include <filesystem>
@@ -193,13 +196,16 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
 }
 
 // An unfinished export in the output folder (the program was closed, the machine restarted) is
-// named in the hint and offered after sign-in; the newest one.
+// named in the hint and offered after sign-in; the newest one. The box is wide enough for the
+// document's path on one line, and the resumed run says that it goes on from the earlier one.
 TEST_F(WindowTest, UnfinishedExportInTheFolderIsOfferedAfterSignIn) {
-  TempDir output;
-  unfinishedExport(output.path(), "20240101_120000");
-  const std::filesystem::path newest = unfinishedExport(output.path(), "20240301_090000");
-  writeFileBytes(output.path() / "tavsns_20240401_100000.txt", "{}");  // complete: no journal
-  Settings settings{site().baseUrl(), site().origin() + "/portal/", output.path()};
+  TempDir temp;
+  const std::filesystem::path output = temp.path() / "Documents" / "Mirebay Exporter";
+  std::filesystem::create_directories(output);
+  unfinishedExport(output, "20240101_120000");
+  writeFileBytes(output / "tavsns_20240201_100000.txt", "{}");  // complete: no journal
+  const std::filesystem::path newest = unfinishedExport(output, "20240301_090000");
+  Settings settings{site().baseUrl(), site().origin() + "/portal/", output};
   MainWindow window(settings,
                     [&](const RunSettings& run, const std::vector<std::string>& cookies,
                         RunObserver* observer) { return script().run(run, cookies, observer); });
@@ -212,12 +218,65 @@ TEST_F(WindowTest, UnfinishedExportInTheFolderIsOfferedAfterSignIn) {
   window.browser()->load(siteUrl("/sns/three/home"));
   ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
   EXPECT_EQ(script().lastResumeFrom(), newest);
+  EXPECT_TRUE(hintLabel(window)->text().startsWith("前回の続きからエクスポート中です。"))
+      << hintLabel(window)->text().toStdString();
   ASSERT_EQ(m_boxes.size(), 1u);
   EXPECT_EQ(m_boxes[0].defaultButton, "続きから再開");
   EXPECT_TRUE(m_boxes[0].informative.contains("2024-03-01 09:00"));
+  const QString path = QString::fromStdString(newest.string());
+  EXPECT_TRUE(m_boxes[0].informative.endsWith("\n" + path));
+  EXPECT_GE(m_boxes[0].informativeWidth,
+            QFontMetrics(m_boxes[0].informativeFont).horizontalAdvance(path));
   script().push(CompleteStep{});
   ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 2; }));
   EXPECT_TRUE(waitFor([&] { return connectButton(window)->isEnabled(); }));
+}
+
+// Once an export started afresh instead has completed, the unfinished one older than it is no
+// longer offered, neither by もう一度エクスポート nor at the next start; its files are kept.
+TEST_F(WindowTest, AnUnfinishedExportOlderThanACompleteOneIsNoLongerOffered) {
+  TempDir output;
+  const std::filesystem::path older = unfinishedExport(output.path(), "20240301_090000");
+  Settings settings{site().baseUrl(), site().origin() + "/portal/", output.path()};
+  const RunFunction run = [&](const RunSettings& settings, const std::vector<std::string>& cookies,
+                              RunObserver* observer) {
+    return script().run(settings, cookies, observer);
+  };
+  {
+    MainWindow window(settings, run);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    m_answer = "最初からエクスポート";
+    window.browser()->load(siteUrl("/sns/three/home"));
+    ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+    EXPECT_EQ(script().lastResumeFrom(), std::filesystem::path());
+    // What the fresh export leaves when it completes.
+    writeFileBytes(output.path() / "tavsns_20240401_100000.txt", "{}");
+    script().push(CompleteStep{});
+    ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return runButton(window)->isVisible(); }));
+    QTest::mouseClick(runButton(window), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
+    EXPECT_EQ(script().lastResumeFrom(), std::filesystem::path());
+    EXPECT_EQ(m_boxes.size(), 2u);
+    script().push(CompleteStep{});
+    ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 3; }));
+    EXPECT_TRUE(waitFor([&] { return connectButton(window)->isEnabled(); }));
+  }
+  MainWindow again(settings, run);
+  EXPECT_FALSE(hintLabel(again)->text().contains("途中で終わった"))
+      << hintLabel(again)->text().toStdString();
+  again.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+  again.browser()->load(siteUrl("/sns/three/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 3; }));
+  EXPECT_EQ(script().lastResumeFrom(), std::filesystem::path());
+  EXPECT_EQ(m_boxes.size(), 3u);
+  script().push(CompleteStep{});
+  ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 4; }));
+  EXPECT_TRUE(waitFor([&] { return connectButton(again)->isEnabled(); }));
+  EXPECT_TRUE(std::filesystem::exists(older));
+  EXPECT_TRUE(std::filesystem::exists(output.path() / "tavsns_20240301_090000.journal"));
 }
 
 // もう一度エクスポート after a run that left an unfinished export offers to go on from it, as
@@ -358,6 +417,44 @@ TEST(SettingsDialogTest, OpensAtStartWithoutASiteAndStoresWhatIsSet) {
   EXPECT_EQ(stored.portalUrl, "http://127.0.0.1:1/");
   EXPECT_EQ(stored.autoResume, false);
   writeStoredSettings({});
+}
+
+// A close by the window manager while the settings dialog's folder chooser is open ends the
+// program, as it does whatever other box is open.
+TEST(SettingsDialogTest, WindowManagerCloseWhileChoosingAFolder) {
+  MainWindow window({"http://127.0.0.1:1/sns/", "about:blank"}, idleRun());
+  // A title of its own, so that only this window is closed.
+  const QString title = "Mirebay Exporter folder chooser";
+  window.setWindowTitle(title);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QTimer opener;
+  QObject::connect(&opener, &QTimer::timeout, [&] {
+    auto* dialog = window.findChild<SettingsDialog*>();
+    if (!dialog || !dialog->isVisible()) return;
+    opener.stop();
+    dialog->findChild<QPushButton*>("chooseFolder")->click();
+  });
+  bool closeSent = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* chooser = window.findChild<QFileDialog*>();
+    if (!chooser || !chooser->isVisible()) return;
+    closer.stop();
+    QTest::qWait(300);
+    closeSent = QProcess::execute(WM_CLOSE, {title, "main"}) == 0;
+  });
+  // A chooser that blocks holds every wait beneath it: put away after a while, so that the
+  // test ends when the close was dropped.
+  QTimer::singleShot(20000, &window, [&] {
+    if (auto* chooser = window.findChild<QFileDialog*>()) chooser->reject();
+    if (auto* dialog = window.findChild<SettingsDialog*>()) dialog->reject();
+  });
+  opener.start(20);
+  closer.start(20);
+  QTimer::singleShot(0, &window, &MainWindow::editSettings);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closeSent && !window.isVisible(); }, 30000));
+  EXPECT_TRUE(closeSent);
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ void scriptSite(FakeSns& site) {
                     "<a id=\"link\" href=\"/sns/popup/target\" target=\"_blank\">別窓"
                     "</a>"));
   site.setPage("/sns/popup/target", page("別窓", "<h1>別窓のページ</h1>"));
+  site.setHandler("/sns/moved", [](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect("/sns/popup/target");
+  });
   // Session cookies a script cannot read: only the browser's cookie store shows them.
   setCookiePage(
       site, "/sns/httponly/home",
@@ -121,7 +124,7 @@ WindowState WindowState::of(const MainWindow& form) {
   return {urlEdit(form)->isEnabled(),   connectButton(form)->isEnabled(),
           form.browser()->isEnabled(),  progressBar(form)->minimum(),
           progressBar(form)->maximum(), progressBar(form)->value(),
-          urlEdit(form)->text()};
+          urlEdit(form)->text(),        hintLabel(form)->text()};
 }
 
 ExportSummary ScriptedRun::run(const RunSettings& settings, const std::vector<std::string>& cookies,
@@ -233,9 +236,13 @@ void WindowTest::SetUp() {
     if (!box || !box->isVisible()) return;
     QStringList buttons;
     for (QAbstractButton* button : box->buttons()) buttons << button->text();
+    // Qt's own name for the label.
+    const auto* informative = box->findChild<QLabel*>("qt_msgbox_informativelabel");
     m_boxes.push_back({box->text(), box->icon(), WindowState::of(window()), box->windowTitle(),
                        box->informativeText(), box->detailedText(),
-                       box->defaultButton() ? box->defaultButton()->text() : QString(), buttons});
+                       box->defaultButton() ? box->defaultButton()->text() : QString(), buttons,
+                       informative ? informative->contentsRect().width() : 0,
+                       informative ? informative->font() : QFont()});
     for (QAbstractButton* button : box->buttons()) {
       if (!m_answer.isEmpty() && button->text() == m_answer) {
         button->click();

@@ -46,6 +46,7 @@ struct WindowState {
   int barMaximum = 0;
   int barValue = 0;
   QString urlBoxText;
+  QString hint;
 
   static WindowState of(const MainWindow& form);
   bool marquee() const { return barMinimum == 0 && barMaximum == 0; }
@@ -96,6 +97,9 @@ struct BoxSeen {
   QString detail;
   QString defaultButton;
   QStringList buttons;
+  // The width the informative text has, and its font: whether a line fits on one line.
+  int informativeWidth = 0;
+  QFont informativeFont;
   // Everything the box says, for looking for a phrase wherever it is.
   QString all() const { return text + "\n" + informative + "\n" + detail; }
 };
