@@ -82,11 +82,15 @@ int main(int argc, char* argv[]) {
   const QString out = argv[1];
   demo::DemoSite site;
   test::TempDir output;
-  const Settings settings{site.baseUrl(), site.portalUrl(), output.path(), {}};
+  // A folder as deep as a person's may be: the hint takes two lines at the default size.
+  const std::filesystem::path folder =
+      output.path() / "Documents" / "Mirebay Exporter" / "diary and albums, backed up monthly";
+  std::filesystem::create_directories(folder);
+  const Settings settings{site.baseUrl(), site.portalUrl(), folder, {}};
 
   // The settings dialog with a mistake in the base URL.
   {
-    SettingsDialog dialog(settings, QString::fromStdString(output.path().string()));
+    SettingsDialog dialog(settings, QString::fromStdString(folder.string()));
     dialog.findChild<QLineEdit*>("baseUrl")->setText("https://sns.example.org/sns");
     dialog.show();
     QTest::qWait(500);
@@ -95,7 +99,7 @@ int main(int argc, char* argv[]) {
 
   // A run, stopped with 中止 half-way; the box offers to go on.
   MainWindow window(settings,
-                    test::engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(150)));
+                    test::engineRun(site.baseUrl(), folder, std::chrono::milliseconds(150)));
   ownProfile(window);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 1;
@@ -119,8 +123,7 @@ int main(int argc, char* argv[]) {
   window.close();
 
   // The program opened again: the unfinished export is named and offered after sign-in.
-  MainWindow again(settings,
-                   test::engineRun(site.baseUrl(), output.path(), std::chrono::milliseconds(1)));
+  MainWindow again(settings, test::engineRun(site.baseUrl(), folder, std::chrono::milliseconds(1)));
   ownProfile(again);
   again.show();
   QTest::qWait(1500);
@@ -140,7 +143,7 @@ int main(int argc, char* argv[]) {
       settings,
       [&](const RunSettings&, const std::vector<std::string>&, RunObserver*) -> ExportSummary {
         ExportSummary kept;
-        kept.document = output.path() / "tavsns_20240101_120000.txt";
+        kept.document = folder / "tavsns_20240101_120000.txt";
         test::writeFileBytes(kept.document, "{}");
         kept.entries = 120;
         kept.comments = 340;
