@@ -6,10 +6,10 @@
 #include <exception>
 #include <string>
 
+#include "io/settings.h"
 #include "japanese_texts.h"
 #include "main_window.h"
 #include "stored_settings_file.h"
-#include "io/settings.h"
 #include "text/message_text.h"
 #include "version.h"
 

@@ -48,7 +48,9 @@ GeneratedExport generateExport(const std::filesystem::path& folder) {
         "日記 " + std::to_string(i) + " &amp; その他", dateAt(i, 0), bodyText(i), {a, b},
         json::array({test::comment("友人" + std::to_string(i % 50), dateAt(i, 30),
                                    "コメントです。<br />\r\nまたね。", commentImages)}),
-        i % 3 == 0 ? "public" : i % 3 == 1 ? "friend" : "private"));
+        i % 3 == 0   ? "public"
+        : i % 3 == 1 ? "friend"
+                     : "private"));
   }
   json albums = json::array();
   for (int a = 0; a < 100; ++a) {

@@ -76,7 +76,7 @@ TEST(IsUnderBase, ComparesAsABrowserNormalisesUrls) {
       {"https://sns.example.org:443/sns/?m=pc", true},       // the default port
       {"https://user@sns.example.org/sns/", true},           // user info
       {"https://sns.example.org/%73ns/?m=pc", true},         // percent-encoding
-      {"https://sns.example.org/SNS/", true},               // ASCII letters caseless
+      {"https://sns.example.org/SNS/", true},                // ASCII letters caseless
       {"https://sns.example.org:8443/sns/", false},          // another port
       {"http://sns.example.org/sns/", false},                // another scheme
       {"https://sns.example.org/portal/", false},            // outside the base
