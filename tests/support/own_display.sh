@@ -4,7 +4,9 @@
 # can when each picks the number before its server starts.
 set -u
 folder=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/log" &
+# -noreset: by default the server resets when its last client leaves, and a program that connects
+# during the reset (the next one a test starts, sooner on a busy machine) cannot open the display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$folder"' EXIT
 # The number is written, ended by a newline, once the server accepts connections.
