@@ -7,4 +7,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd build
-ctest --output-on-failure -j2
+# Most tests wait (on pauses, a browser, a fake site) more than they compute: more at once than
+# there are cores.
+ctest --output-on-failure -j$((2 * $(nproc) + 1))

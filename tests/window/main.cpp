@@ -11,8 +11,7 @@ int main(int argc, char* argv[]) {
   // The settings dialog's tests write the settings file: into a folder of their own.
   mirebay::test::TempDir config;
   setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-  // The browser's sandbox cannot start as root: switched off for the tests alone. Each test is
-  // its own ctest entry under xvfb-run.
+  // The browser's sandbox cannot start as root: switched off for the tests alone.
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   QApplication app(argc, argv);
