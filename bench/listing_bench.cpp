@@ -70,9 +70,8 @@ int main(int argc, char** argv) {
   const std::vector<FakeSns::Request> log = sns.requests();
   const std::size_t made = log.size();
   const double floor = (made - 1) * pauseMs / 1000.0;
-  std::vector<std::string> targets;
-  for (const FakeSns::Request& request : log) targets.push_back(request.target);
-  bench::requestLikeAMinimalClient(sns.origin(), targets, std::chrono::milliseconds(pauseMs));
+  bench::requestLikeAMinimalClient(sns.origin(), sns.requestTargets(),
+                                   std::chrono::milliseconds(pauseMs));
   const std::vector<FakeSns::Request> both = sns.requests();
   const std::vector<FakeSns::Request> minimal(both.begin() + made, both.end());
   const auto beyondPause = [&](const std::vector<FakeSns::Request>& requests, auto answerEnd) {

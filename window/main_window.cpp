@@ -27,6 +27,7 @@
 #include "model/export_error.h"
 #include "model/session_cookies.h"
 #include "run/retry_policy.h"
+#include "run_report.h"
 #include "session_cookie_jar.h"
 #include "settings_dialog.h"
 #include "sns_page.h"
@@ -43,10 +44,6 @@ constexpr int kDefaultWidth = 940;
 constexpr int kDefaultHeight = 534;
 
 const char* const kCaption = "Mirebay Exporter";
-
-QString shown(const std::filesystem::path& path) {
-  return QString::fromStdString(path.string());
-}
 
 // "2024-01-01 12:00" from tavsns_20240101_120000.txt; the file name when it holds no stamp.
 QString startedAt(const std::filesystem::path& document) {

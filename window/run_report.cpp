@@ -12,11 +12,11 @@ bool isOnDisk(const std::filesystem::path& path) {
   return !path.empty() && pathExists(path);
 }
 
-namespace {
-
 QString shown(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
+
+namespace {
 
 // "12 / 30 件", in a list of what was reused; nothing for a kind the run holds none of.
 void addReused(QStringList& parts, const char* kind, int reused, int total, const char* unit) {

@@ -25,6 +25,8 @@ struct RunReport {
 
 // Whether path names something on disk; an empty path does not.
 bool isOnDisk(const std::filesystem::path& path);
+// A path as the window's texts show it; the boxes find the paths in their texts by it.
+QString shown(const std::filesystem::path& path);
 
 RunReport completionReport(const FinishedExport& outcome);
 RunReport failureReport(const RunFailure& failure);
