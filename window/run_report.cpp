@@ -70,6 +70,9 @@ QString causeSentence(FailureKind kind) {
              "許されているかを確かめてください。";
     case FailureKind::PageField:
       return "ページに必要な項目が見つかりませんでした。サイトの作りが変わった可能性があります。";
+    case FailureKind::IncompletePage:
+      return "サイトから届いたページが途中で切れていたか、サイトのページではありませんでした。"
+             "しばらくしてからもう一度お試しください。";
     case FailureKind::Stopped:
       return "エクスポートを途中で中止しました。";
     case FailureKind::Other:

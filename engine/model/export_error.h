@@ -8,7 +8,17 @@
 namespace mirebay {
 
 // What kind of failure, so that a person can be told in words what went wrong and what to do.
-enum class FailureKind { Other, Connection, Timeout, SignedOut, File, PageField, Stopped };
+enum class FailureKind {
+  Other,
+  Connection,
+  Timeout,
+  SignedOut,
+  File,
+  PageField,
+  // An answer that is not a whole page of the site: cut short, empty, or no page at all.
+  IncompletePage,
+  Stopped
+};
 
 // Every failure of a run: the message names the page, file or value and what was expected.
 // Messages never hold a cookie value.

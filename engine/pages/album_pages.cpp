@@ -1,9 +1,12 @@
 #include "pages/album_pages.h"
 
+#include <optional>
 #include <string_view>
 
 #include "model/records.h"
 #include "pages/page_fields.h"
+#include "pages/page_markup.h"
+#include "text/ascii.h"
 
 namespace mirebay {
 
@@ -18,64 +21,139 @@ Visibility albumVisibility(std::string_view label) {
   return Visibility::Private;
 }
 
+// The cell that follows the heading cell showing label ("<th>label</th><td>…</td>"); npos when the
+// page shows no such row.
+std::size_t cellAfterHeading(const PageMarkup& page, std::string_view label) {
+  for (std::size_t th = page.findStart(0, "th"); th != PageMarkup::npos;
+       th = page.findStart(th + 1, "th")) {
+    const std::size_t thEnd = page.elementEnd(th);
+    if (thEnd == PageMarkup::npos || page.shownText(th, thEnd) != label) continue;
+    const std::size_t td = page.isEnd(thEnd, "th") ? thEnd + 1 : thEnd;
+    if (page.isStart(td, "td") && page.onlySpaceBetween(thEnd, td)) return td;
+  }
+  return PageMarkup::npos;
+}
+
+// The cell's content up to its first "</td>", as the page holds it.
+std::optional<std::string_view> cellText(const PageMarkup& page, std::size_t td) {
+  if (td == PageMarkup::npos) return std::nullopt;
+  const std::size_t close = page.findEnd(td + 1, "td");
+  if (close == PageMarkup::npos) return std::nullopt;
+  return page.between(td, close);
+}
+
+// The source of the first image within the element from open to close.
+std::optional<std::string_view> imageSourceWithin(const PageMarkup& page, std::size_t open,
+                                                  std::size_t close) {
+  const std::size_t image = page.findStart(open + 1, "img", close);
+  if (image == PageMarkup::npos) return std::nullopt;
+  return page.attribute(image, "src");
+}
+
 }  // namespace
 
-std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text,
-                                         const std::string& pageUrl) {
-  static const Pattern albumLinkPattern(R"re(<a.*?href="(.*?)"><img.*?alt="詳細を見る".*?></a>)re",
-                                        PatternOptions::CaselessMultiLinePrecompiled);
-  return collectLinks(albumLinkPattern, baseUrl, text, pageName("album list page", pageUrl));
+std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text) {
+  const PageMarkup page(text);
+  std::vector<std::string> links;
+  // An album's link is the one around its "詳細を見る" picture.
+  for (std::size_t a = page.findStart(0, "a"); a != PageMarkup::npos;
+       a = page.findStart(a + 1, "a")) {
+    const std::optional<std::string_view> href = page.attribute(a, "href");
+    if (!href) continue;
+    const std::size_t close = page.elementEnd(a);
+    for (std::size_t image = page.findStart(a + 1, "img", close); image != PageMarkup::npos;
+         image = page.findStart(image + 1, "img", close)) {
+      if (page.attribute(image, "alt") == "詳細を見る") {
+        links.push_back(linkFrom(baseUrl, *href));
+        break;
+      }
+    }
+  }
+  return links;
 }
 
 Album parseAlbum(const std::string& baseUrl, const std::string& text, const std::string& pageUrl) {
-  static const Pattern titlePattern(R"re(<th>タイトル</th>\n<td>(.*?)</td>)re",
-                                    PatternOptions::CaselessDotAll);
-  static const Pattern descriptionPattern(R"re(<th>説明文</th>\n<td>(.*?)</td>)re",
-                                          PatternOptions::CaselessDotAll);
-  static const Pattern coverPattern(
-      R"re(<td class="photo" rowspan="5">\n<a href=".*?" target="_blank"><img src="(.*?)" alt="" \/>)re",
-      PatternOptions::CaselessDotAll);
-  static const Pattern visibilityPattern(R"re(<th>公開範囲</th>\n<td>\n(.*?)\n</td>\n</tr>)re",
-                                         PatternOptions::CaselessDotAll);
-  static const Pattern creationPattern(
-      R"re(<th>作成日時</th>\n<td>(\d+)年(\d+)月(\d+)日 (\d+):(\d+)</td>)re",
-      PatternOptions::CaselessDotAll);
-
+  const PageMarkup page(text);
   const std::string where = pageName(kAlbumPage, pageUrl);
   Album album;
-  const Match title = titlePattern.match(text, where);
-  album.title =
-      requireField(title, pageUrl, kAlbumPage, "title", "<th>タイトル</th>\\n<td>…</td>").group(1);
+  const std::optional<std::string_view> title = cellText(page, cellAfterHeading(page, "タイトル"));
+  if (!title) missingField(pageUrl, kAlbumPage, "title", "<th>タイトル</th>\\n<td>…</td>");
+  album.title = *title;
 
-  const Match description = descriptionPattern.match(text, where);
-  album.description =
-      requireField(description, pageUrl, kAlbumPage, "description", "<th>説明文</th>\\n<td>…</td>")
-          .group(1);
+  const std::optional<std::string_view> description =
+      cellText(page, cellAfterHeading(page, "説明文"));
+  if (!description)
+    missingField(pageUrl, kAlbumPage, "description", "<th>説明文</th>\\n<td>…</td>");
+  album.description = *description;
 
-  const Match cover = coverPattern.match(text, where);
-  if (cover.success()) album.coverUrl = cleanImageUrl(baseUrl, cover.group(1));
+  for (std::size_t td = page.findStart(0, "td"); td != PageMarkup::npos;
+       td = page.findStart(td + 1, "td")) {
+    if (!page.hasClass(td, "photo")) continue;
+    const std::size_t cellEnd = page.elementEnd(td);
+    const std::size_t link = page.findStart(td + 1, "a", cellEnd);
+    if (link == PageMarkup::npos) break;
+    if (const std::optional<std::string_view> source =
+            imageSourceWithin(page, link, page.elementEnd(link)))
+      album.coverUrl = cleanImageUrl(baseUrl, std::string(*source));
+    break;
+  }
 
-  const Match visibility = visibilityPattern.match(text, where);
-  album.visibility = albumVisibility(requireField(visibility, pageUrl, kAlbumPage, "visibility",
-                                                  "<th>公開範囲</th>\\n<td>\\n…\\n</td>\\n</tr>")
-                                         .group(1));
+  const std::optional<std::string_view> visibility =
+      cellText(page, cellAfterHeading(page, "公開範囲"));
+  if (!visibility)
+    missingField(pageUrl, kAlbumPage, "visibility", "<th>公開範囲</th>\\n<td>\\n…\\n</td>\\n</tr>");
+  album.visibility = albumVisibility(trimmedOfLineBreaks(*visibility));
 
-  const Match creation = creationPattern.match(text, where);
-  requireField(creation, pageUrl, kAlbumPage, "creation date",
-               "<th>作成日時</th>\\n<td>YYYY年M月D日 h:mm</td>");
-  album.date = makeDateTime(creation.group(1), creation.group(2), creation.group(3),
-                            creation.group(4), creation.group(5), where);
+  const std::optional<std::string_view> creation =
+      cellText(page, cellAfterHeading(page, "作成日時"));
+  const std::vector<std::string_view> numbers =
+      creation ? readNumbers(trimmedOfLineBreaks(*creation), "#年#月#日 #:#")
+               : std::vector<std::string_view>{};
+  if (numbers.empty())
+    missingField(pageUrl, kAlbumPage, "creation date",
+                 "<th>作成日時</th>\\n<td>YYYY年M月D日 h:mm</td>");
+  album.date = makeDateTime(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], where);
   return album;
 }
 
-std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const std::string& text,
-                                             const std::string& pageUrl) {
-  static const Pattern picturePattern(
-      R"re(<a href=".*?a=page_fh_album_image_show.*?"><img src="(.*?)" alt="" /></a><br /><a href=".*?">写真を編集</a></p>\n<p class="text">(.*?)</p>)re",
-      PatternOptions::CaselessMultiLinePrecompiled);
+std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const std::string& text) {
+  const PageMarkup page(text);
   std::vector<AlbumPicture> pictures;
-  for (const Match& match : picturePattern.matches(text, pageName(kAlbumPage, pageUrl)))
-    pictures.push_back({cleanImageUrl(baseUrl, match.group(1)), match.group(2)});
+  // A picture: its link to the picture's own page around the image, then its "写真を編集" link,
+  // then its caption paragraph, before the next picture's link.
+  auto showsPicture = [&](std::size_t a) {
+    const std::optional<std::string_view> href = page.attribute(a, "href");
+    return href && findAsciiCaseless(*href, "a=page_fh_album_image_show") != std::string_view::npos;
+  };
+  std::size_t a = page.findStart(0, "a");
+  while (a != PageMarkup::npos) {
+    std::size_t next = page.findStart(a + 1, "a");
+    if (!showsPicture(a)) {
+      a = next;
+      continue;
+    }
+    const std::size_t linkEnd = page.elementEnd(a);
+    const std::optional<std::string_view> source = imageSourceWithin(page, a, linkEnd);
+    // The edit link and the caption come before the next picture's link.
+    while (next != PageMarkup::npos && !showsPicture(next) &&
+           page.shownText(next, page.elementEnd(next)) != "写真を編集")
+      next = page.findStart(next + 1, "a");
+    if (!source || next == PageMarkup::npos || showsPicture(next)) {
+      a = next;
+      continue;
+    }
+    const std::size_t following = page.findStart(next + 1, "a");
+    std::size_t caption = next;
+    while ((caption = page.findStart(caption + 1, "p", following)) != PageMarkup::npos &&
+           !page.hasClass(caption, "text")) {
+    }
+    const std::size_t captionEnd =
+        caption == PageMarkup::npos ? PageMarkup::npos : page.findEnd(caption + 1, "p");
+    if (captionEnd != PageMarkup::npos)
+      pictures.push_back({cleanImageUrl(baseUrl, std::string(*source)),
+                          std::string(page.between(caption, captionEnd))});
+    a = following;
+  }
   return pictures;
 }
 

@@ -2,14 +2,24 @@
 
 #include "model/export_error.h"
 #include "pages/page_fields.h"
-#include "text/pattern.h"
+#include "pages/page_markup.h"
 
 namespace mirebay {
 
 std::vector<std::string> parseMonthLinks(const std::string& pageUrl, const std::string& text) {
-  static const Pattern monthLink(R"re(<li><a href="(.*?)">.*?月の一覧</a></li>)re",
-                                 PatternOptions::CaselessMultiLinePrecompiled);
-  return collectLinks(monthLink, pageUrl, text, pageName("diary list page", pageUrl));
+  const PageMarkup page(text);
+  std::vector<std::string> links;
+  bool inListItem = false;
+  for (std::size_t tag = 0; tag < page.size(); ++tag) {
+    if (page.isStart(tag, "li")) inListItem = true;
+    if (page.isEnd(tag, "li") || page.isEnd(tag, "ul") || page.isEnd(tag, "ol")) inListItem = false;
+    // A month's link is a list item's link whose text ends with "月の一覧".
+    if (!inListItem || !page.isStart(tag, "a")) continue;
+    const std::optional<std::string_view> href = page.attribute(tag, "href");
+    if (href && page.shownText(tag, page.elementEnd(tag)).ends_with("月の一覧"))
+      links.push_back(linkFrom(pageUrl, *href));
+  }
+  return links;
 }
 
 void requireDiaryList(const std::string& pageUrl, const std::string& text,
@@ -22,12 +32,8 @@ void requireDiaryList(const std::string& pageUrl, const std::string& text,
                     FailureKind::SignedOut);
 }
 
-std::vector<std::string> parseEditLinks(const std::string& pageUrl, const std::string& text,
-                                        const std::string& shownUrl) {
-  static const Pattern editLink(R"re(<a href="(.*?)">編集</a>)re",
-                                PatternOptions::CaselessMultiLinePrecompiled);
-  return collectLinks(editLink, pageUrl, text,
-                      pageName("month page", shownUrl.empty() ? pageUrl : shownUrl));
+std::vector<std::string> parseEditLinks(const std::string& pageUrl, const std::string& text) {
+  return linksShowing(PageMarkup(text), pageUrl, "編集");
 }
 
 }  // namespace mirebay

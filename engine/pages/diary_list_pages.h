@@ -14,8 +14,6 @@ std::vector<std::string> parseMonthLinks(const std::string& pageUrl, const std::
 void requireDiaryList(const std::string& pageUrl, const std::string& text,
                       const std::vector<std::string>& monthLinks);
 // The edit links of one page of a month's list, absolute against the month link pageUrl.
-// shownUrl names the page in errors when it differs from pageUrl (the link with its page number).
-std::vector<std::string> parseEditLinks(const std::string& pageUrl, const std::string& text,
-                                        const std::string& shownUrl = {});
+std::vector<std::string> parseEditLinks(const std::string& pageUrl, const std::string& text);
 
 }  // namespace mirebay

@@ -96,6 +96,8 @@ void forEachTag(std::string_view text, const std::function<bool(const MarkupTag&
     tag.attributes.clear();
     const std::size_t after = readAttributes(text, nameEnd, tag);
     if (after == npos) return;
+    tag.begin = at;
+    tag.finish = after;
     if (!visit(tag)) return;
     at = after;
     if (end) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -13,6 +14,9 @@ struct MarkupTag {
   std::string_view name;
   bool end = false;
   std::vector<std::pair<std::string_view, std::string_view>> attributes;  // name, value
+  // Where the tag stands in the text: its "<" and just after its ">".
+  std::size_t begin = 0;
+  std::size_t finish = 0;
 
   bool is(std::string_view tagName) const;
   // The value of the first attribute of that name (ASCII case ignored), if there is one.

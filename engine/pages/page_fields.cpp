@@ -7,30 +7,11 @@
 #include "model/links.h"
 #include "model/records.h"
 #include "pages/markup_tags.h"
+#include "pages/page_markup.h"
 #include "text/ascii.h"
 #include "text/message_text.h"
 
 namespace mirebay {
-
-namespace {
-
-// Calls visit(line) for each LF-delimited line of text that holds marker, in order, until it
-// returns false.
-template <typename Visit>
-void forEachMarkedLine(std::string_view text, std::string_view marker, Visit visit) {
-  std::size_t searchFrom = 0;
-  while (searchFrom < text.size()) {
-    const std::size_t at = findAsciiCaseless(text, marker, searchFrom);
-    if (at == std::string_view::npos) return;
-    const std::size_t previousBreak = text.rfind('\n', at);
-    const std::size_t lineStart = previousBreak == std::string_view::npos ? 0 : previousBreak + 1;
-    const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
-    if (!visit(text.substr(lineStart, lineEnd - lineStart))) return;
-    searchFrom = lineEnd + 1;
-  }
-}
-
-}  // namespace
 
 std::string pageName(std::string_view pageKind, const std::string& pageUrl) {
   std::string name(pageKind);
@@ -38,33 +19,30 @@ std::string pageName(std::string_view pageKind, const std::string& pageUrl) {
   return name;
 }
 
-const Match& requireField(const Match& match, const std::string& pageUrl, std::string_view pageKind,
-                          std::string_view field, std::string_view expected) {
-  if (match.success()) return match;
+void missingField(const std::string& pageUrl, std::string_view pageKind, std::string_view field,
+                  std::string_view expected) {
   std::string message = pageName(pageKind, pageUrl);
   message.append(": field \"").append(field).append("\" not found (expected ");
   message.append(expected).append(")");
   throw ExportError(message, FailureKind::PageField);
 }
 
-Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker,
-                        std::string_view where) {
-  Match first;
-  forEachMarkedLine(text, marker, [&](std::string_view line) {
-    first = pattern.match(line, where);
-    return !first.success();
-  });
-  return first;
-}
-
-std::vector<Match> matchesOnLines(const Pattern& pattern, std::string_view text,
-                                  std::string_view marker, std::string_view where) {
-  std::vector<Match> matches;
-  forEachMarkedLine(text, marker, [&](std::string_view line) {
-    for (Match& match : pattern.matches(line, where)) matches.push_back(std::move(match));
-    return true;
-  });
-  return matches;
+std::vector<std::string_view> readNumbers(std::string_view text, std::string_view format) {
+  std::vector<std::string_view> numbers;
+  for (const char expected : format) {
+    std::size_t length = 0;
+    if (expected == '#') {
+      while (length < text.size() && isAsciiDigit(text[length])) ++length;
+      if (length > 0) numbers.push_back(text.substr(0, length));
+    } else if (expected == ' ') {
+      while (length < text.size() && isAsciiWhitespace(text[length])) ++length;
+    } else if (!text.empty() && text.front() == expected) {
+      length = 1;
+    }
+    if (length == 0) return {};
+    text.remove_prefix(length);
+  }
+  return text.empty() ? numbers : std::vector<std::string_view>{};
 }
 
 bool linksToAction(std::string_view text, std::string_view action) {
@@ -94,11 +72,19 @@ std::string cleanImageUrl(const std::string& baseUrl, const std::string& source)
   return resolveUrl(baseUrl, sizeParameters.replaceAll(unescapeAmp(source)));
 }
 
-std::vector<std::string> collectLinks(const Pattern& pattern, const std::string& pageUrl,
-                                      const std::string& text, std::string_view where) {
+std::string linkFrom(const std::string& pageUrl, std::string_view href) {
+  return resolveUrl(pageUrl, unescapeAmp(std::string(href)));
+}
+
+std::vector<std::string> linksShowing(const PageMarkup& page, const std::string& pageUrl,
+                                      std::string_view label) {
   std::vector<std::string> links;
-  for (const Match& match : pattern.matches(text, where))
-    links.push_back(resolveUrl(pageUrl, unescapeAmp(match.group(1))));
+  for (std::size_t tag = page.findStart(0, "a"); tag != PageMarkup::npos;
+       tag = page.findStart(tag + 1, "a")) {
+    const std::optional<std::string_view> href = page.attribute(tag, "href");
+    if (href && page.shownText(tag, page.elementEnd(tag)) == label)
+      links.push_back(linkFrom(pageUrl, *href));
+  }
   return links;
 }
 

@@ -8,18 +8,28 @@
 
 namespace mirebay {
 
-// Group 1 of every match, "&amp;" cleaned up, made absolute against pageUrl: how every
-// extractor collects links. where names the page in errors (pageName).
-std::vector<std::string> collectLinks(const Pattern& pattern, const std::string& pageUrl,
-                                      const std::string& text, std::string_view where);
+class PageMarkup;
+
+// A link as a page writes it, "&amp;" cleaned up and made absolute against pageUrl: how every
+// extractor takes a link.
+std::string linkFrom(const std::string& pageUrl, std::string_view href);
+
+// Every link of the page whose shown text is label, in page order, absolute against pageUrl.
+std::vector<std::string> linksShowing(const PageMarkup& page, const std::string& pageUrl,
+                                      std::string_view label);
 
 // How error messages name a page: its kind, then its URL when known (as forMessage shows it).
 std::string pageName(std::string_view pageKind, const std::string& pageUrl);
 
-// The match of a field that a page must hold. A failed match raises ExportError naming the page
-// (pageKind and pageUrl), the field and the markup that was expected.
-const Match& requireField(const Match& match, const std::string& pageUrl, std::string_view pageKind,
-                          std::string_view field, std::string_view expected);
+// A field that a page must hold is missing: raises ExportError naming the page (pageKind and
+// pageUrl), the field and the markup that was expected.
+[[noreturn]] void missingField(const std::string& pageUrl, std::string_view pageKind,
+                               std::string_view field, std::string_view expected);
+
+// The numbers of shown text written in format, as a page writes a date: "#" stands for one or
+// more decimal digits, " " for white space, any other byte for itself ("#年#月#日 #:#"). Empty
+// when the whole text is not of that form.
+std::vector<std::string_view> readNumbers(std::string_view text, std::string_view format);
 
 // Whether text links (an "a" element's href) to a page of the SNS whose action, the "a"
 // parameter of its query, is action.
@@ -28,15 +38,5 @@ bool linksToAction(std::string_view text, std::string_view action);
 // An album image source as a full-size absolute URL: "&amp;" decoded first (so "&amp;w=" counts
 // as a size parameter), every width/height pair removed, then resolved against baseUrl.
 std::string cleanImageUrl(const std::string& baseUrl, const std::string& source);
-
-// For a pattern whose matches never hold a line feed (no "\n", no dot-all, no line break among
-// its literals, no anchor or look-behind) and always hold marker (ASCII without k or s, compared
-// without ASCII case): the same matches as one search over text, found by searching only the
-// LF-delimited lines that hold marker. Lines that cannot match then cost neither backtracking
-// nor a pass of the pattern layer over the whole page.
-Match firstMatchOnLines(const Pattern& pattern, std::string_view text, std::string_view marker,
-                        std::string_view where = {});
-std::vector<Match> matchesOnLines(const Pattern& pattern, std::string_view text,
-                                  std::string_view marker, std::string_view where = {});
 
 }  // namespace mirebay

@@ -4,7 +4,9 @@
 #include "model/records.h"
 #include "model/run_status.h"
 #include "pages/album_pages.h"
+#include "pages/whole_page.h"
 #include "run/export_run.h"
+#include "run/paged_list.h"
 
 namespace mirebay {
 
@@ -31,16 +33,24 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
   if (!album.coverUrl.empty()) recorded.imageUrls.push_back(album.coverUrl);
   writeAlbumHead(writer, album);
 
-  const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage, albumLink);
+  auto shownItems = [](const std::vector<AlbumPicture>& pictures) {
+    ShownItems shown;
+    for (const AlbumPicture& picture : pictures)
+      shown.push_back(picture.url + '\n' + picture.description);
+    return shown;
+  };
+  const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage);
   writePictures(pictures);
   if (!pictures.empty()) {
-    pageThrough(2, [&](int page) {
-      const std::string pageUrl = albumLink + "&page=" + std::to_string(page);
-      const std::vector<AlbumPicture> more =
-          parseAlbumPictures(baseUrl, run.fetchPage(pageUrl), pageUrl);
-      writePictures(more);
-      return !more.empty();
-    });
+    pageThrough(
+        2, "album page", [&](int page) { return albumLink + "&page=" + std::to_string(page); },
+        [&](const std::string& pageUrl) {
+          const std::vector<AlbumPicture> more =
+              parseAlbumPictures(baseUrl, run.fetchPage(pageUrl));
+          writePictures(more);
+          return shownItems(more);
+        },
+        shownItems(pictures));
   }
   writer.writeEndArray();
   writer.writeEndObject();
@@ -53,14 +63,17 @@ std::vector<std::string> readAlbumLinks(ExportRun& run) {
   const std::string& baseUrl = run.settings().snsBaseUrl;
   std::vector<std::string> albumLinks;
   run.progress().startPhase(RunPhase::AlbumListing);
-  pageThrough(1, [&](int page) {
-    const std::string pageUrl = baseUrl + "?m=pc&a=page_fh_album_list&page=" + std::to_string(page);
-    const std::vector<std::string> links =
-        parseAlbumLinks(baseUrl, run.fetchPage(pageUrl), pageUrl);
-    albumLinks.insert(albumLinks.end(), links.begin(), links.end());
-    run.progress().itemDone(albumLinks.size());
-    return !links.empty();
-  });
+  pageThrough(
+      1, "album list page",
+      [&](int page) { return baseUrl + "?m=pc&a=page_fh_album_list&page=" + std::to_string(page); },
+      [&](const std::string& pageUrl) {
+        const std::string listPage = run.fetchPage(pageUrl);
+        std::vector<std::string> links = parseAlbumLinks(baseUrl, listPage);
+        if (albumLinks.empty()) requireAlbumList(pageUrl, listPage, links);
+        albumLinks.insert(albumLinks.end(), links.begin(), links.end());
+        run.progress().itemDone(albumLinks.size());
+        return links;
+      });
   return albumLinks;
 }
 

@@ -3,6 +3,7 @@
 #include "model/run_status.h"
 #include "pages/diary_list_pages.h"
 #include "run/export_run.h"
+#include "run/paged_list.h"
 
 namespace mirebay {
 
@@ -16,13 +17,13 @@ std::vector<std::string> readDiaryListing(ExportRun& run) {
 
   std::vector<std::string> editLinks;
   for (const std::string& monthLink : monthLinks) {
-    pageThrough(1, [&](int page) {
-      const std::string pageUrl = monthLink + "&page=" + std::to_string(page);
-      const std::vector<std::string> links =
-          parseEditLinks(monthLink, run.fetchPage(pageUrl), pageUrl);
-      editLinks.insert(editLinks.end(), links.begin(), links.end());
-      return !links.empty();
-    });
+    pageThrough(
+        1, "month page", [&](int page) { return monthLink + "&page=" + std::to_string(page); },
+        [&](const std::string& pageUrl) {
+          std::vector<std::string> links = parseEditLinks(monthLink, run.fetchPage(pageUrl));
+          editLinks.insert(editLinks.end(), links.begin(), links.end());
+          return links;
+        });
     run.progress().itemDone();
   }
   return editLinks;

@@ -5,6 +5,7 @@
 #include "model/run_status.h"
 #include "pages/diary_pages.h"
 #include "run/export_run.h"
+#include "run/paged_list.h"
 
 namespace mirebay {
 
@@ -20,16 +21,19 @@ void readEntry(ExportRun& run, const std::string& editLink, DiaryEntry& entry,
   entry.date = parseDiaryDate(viewUrl, run.fetchPage(viewUrl));
 
   entry.comments.clear();
-  pageThrough(1, [&](int page) {
-    const std::string pageUrl = viewUrl + "&order=asc&page=" + std::to_string(page);
-    DiaryCommentPage comments = parseDiaryComments(pageUrl, run.fetchPage(pageUrl));
-    for (const DiaryComment& comment : comments.comments)
-      imageUrls.insert(imageUrls.end(), comment.images.begin(), comment.images.end());
-    entry.comments.insert(entry.comments.end(), std::make_move_iterator(comments.comments.begin()),
-                          std::make_move_iterator(comments.comments.end()));
-    // A page of deleted comments is no end: only a page without comment blocks is.
-    return comments.blocks > 0;
-  });
+  pageThrough(
+      1, "diary comment page",
+      [&](int page) { return viewUrl + "&order=asc&page=" + std::to_string(page); },
+      [&](const std::string& pageUrl) {
+        DiaryCommentPage comments = parseDiaryComments(pageUrl, run.fetchPage(pageUrl));
+        for (const DiaryComment& comment : comments.comments)
+          imageUrls.insert(imageUrls.end(), comment.images.begin(), comment.images.end());
+        entry.comments.insert(entry.comments.end(),
+                              std::make_move_iterator(comments.comments.begin()),
+                              std::make_move_iterator(comments.comments.end()));
+        // A page of deleted comments is no end: only a page without comment blocks is.
+        return std::move(comments.blocks);
+      });
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model/export_error.h"
 #include "model/links.h"
 #include "pages/sign_in_page.h"
+#include "pages/whole_page.h"
 #include "run/albums_phase.h"
 #include "run/diary_listing.h"
 #include "run/earlier_export.h"
@@ -145,6 +146,7 @@ std::string ExportRun::fetchPage(const std::string& url) {
   if (isUnderBase(url, base) &&
       (!isUnderBase(m_client.effectiveUrl(), base) || holdsSignInForm(text)))
     throw SignedOut(url);
+  requireWholePage(url, text);
   return text;
 }
 
@@ -220,11 +222,6 @@ void ExportRun::finishOutputs() {
   if (m_imageStaging) m_imageStaging->sync();
   openFolder(m_settings.outputFolder).sync();
   if (m_journal) m_journal->remove();
-}
-
-void pageThrough(int first, const std::function<bool(int page)>& readPage) {
-  for (int page = first; page <= 100; ++page)
-    if (!readPage(page)) break;
 }
 
 ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,

@@ -99,7 +99,4 @@ class ExportRun {
   std::optional<std::chrono::steady_clock::time_point> m_lastAnswerEnd;
 };
 
-// Reads pages first, first + 1, ... up to 100 until readPage says a page yielded nothing.
-void pageThrough(int first, const std::function<bool(int page)>& readPage);
-
 }  // namespace mirebay

@@ -5,7 +5,8 @@
 namespace mirebay {
 
 bool isPassingFailure(FailureKind kind) {
-  return kind == FailureKind::Connection || kind == FailureKind::Timeout;
+  return kind == FailureKind::Connection || kind == FailureKind::Timeout ||
+         kind == FailureKind::IncompletePage;
 }
 
 std::optional<std::chrono::seconds> retryWait(int attempt) {

@@ -8,8 +8,8 @@
 namespace mirebay {
 
 // Whether a failure may pass by itself (no connection, no answer in time, a server error or
-// 429), so that resuming after a wait can succeed. A signed-out session, a file failure or a
-// page without a field never passes.
+// 429, a page cut short), so that resuming after a wait can succeed. A signed-out session, a file
+// failure or a page without a field never passes.
 bool isPassingFailure(FailureKind kind);
 
 // How many times a failed run is resumed by itself at most.

@@ -212,12 +212,11 @@ TEST(ParseAlbumLinks, AMegabyteLineOfOtherLinks) {
   for (int i = 0; line.size() < (1 << 20); ++i)
     line += "<a href=\"./?m=pc&amp;a=page_f_home&amp;id=" + std::to_string(i) + "\">メンバー</a> ";
   EXPECT_TRUE(parseAlbumLinks(kBaseUrl, line).empty());
-  // One match, from the line's first "<a" on, as the album link pattern reads such a line.
+  // The one link around the picture, as a browser reads the line.
   const std::vector<std::string> links = parseAlbumLinks(
       kBaseUrl, line +
                     "<a href=\"./?m=pc&amp;a=page_fh_album&amp;id=3\"><img src=\"c.jpg\" "
                     "alt=\"詳細を見る\" /></a>");
-  ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0].rfind("https://sns.example.org/sns/?m=pc&a=page_f_home&id=0\">", 0), 0u);
-  EXPECT_TRUE(links[0].ends_with("<a href=\"./?m=pc&a=page_fh_album&id=3"));
+  EXPECT_EQ(links,
+            std::vector<std::string>{"https://sns.example.org/sns/?m=pc&a=page_fh_album&id=3"});
 }

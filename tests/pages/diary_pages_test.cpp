@@ -100,73 +100,6 @@ TEST(ParseDiaryEdit, PageWithoutImageLinksEmptiesImages) {
   EXPECT_EQ(data.body, "一日目");
 }
 
-// Only the lines that mention "filename=" are searched; the links must be those of one search
-// over the whole page.
-TEST(ParseDiaryEdit, ImageLinksSameAsOneSearchOverThePage) {
-  const Pattern wholePage(R"re(<a.*?href="(.*?filename=.*?)".*?>)re",
-                          PatternOptions::CaselessMultiLine);
-  EditPage page;
-  page.imageLines =
-      // Two links on one line: one match from the first "<a" to the second link's file name.
-      "<a href=\"./?m=pc&amp;a=page_h_home\">ホーム</a> <a href=\"./img.php?filename=d_1.jpg\">\n"
-      // CR LF, capitals, a line separator inside the LF-delimited line.
-      "<A HREF=\"./img.php?FILENAME=d_2.jpg&amp;m=pc\">\r\n"
-      "<a href=\"./?m=pc\">戻る</a>\u2028<a href=\"./img.php?filename=d_3.jpg&amp;m=pc\">\n"
-      // The link split over two lines is no match either way.
-      "<a\nhref=\"./img.php?filename=d_4.jpg\">\n";
-  const std::string text =
-      "<a href=\"./img.php?filename=first.jpg\">" + page.text() + "<a href=\"filename=last\">";
-  std::vector<std::string> expected;
-  for (const Match& match : wholePage.matches(text))
-    expected.push_back(resolveUrl(kEditUrl, unescapeAmp(match.group(1))));
-  ASSERT_EQ(expected.size(), 5u);
-  EXPECT_EQ(expected[1],
-            "https://sns.example.org/sns/?m=pc&a=page_h_home\">ホーム</a> <a "
-            "href=\"./img.php?filename=d_1.jpg");
-
-  DiaryEntry data;
-  parseDiaryEdit(kEditUrl, text, data);
-  EXPECT_EQ(data.images, expected);
-}
-
-// The edit page's single-line fields are searched line by line; every result must be that of one
-// search over the whole text.
-TEST(MatchesOnLines, SameAsOneSearchOverTheText) {
-  const Pattern subject(R"re(<input.*?name="subject" value="(.*?)".*?>)re",
-                        PatternOptions::CaselessMultiLine);
-  const Pattern visibility(R"re(<input.*?type="radio".*?value="(.*?)".*?checked="checked".*?>)re",
-                           PatternOptions::CaselessMultiLine);
-  const std::string texts[] = {
-      "",
-      "<input name=\"subject\" value=\"題\">",
-      // Only the second line can match; the first holds the marker.
-      "<input type=\"hidden\" name=\"id\" value=\"7\" />\n<input name=\"subject\" value=\"二行目\" "
-      "/>",
-      // One line: the match starts at the first "<input" and the first radio's value wins.
-      "<form><input type=\"text\" name=\"q\"><INPUT type=\"radio\" value=\"public\"><input "
-      "type=\"radio\" value=\"friend\" checked=\"checked\"><input name=\"subject\" value=\"a\">",
-      // CR LF lines, a line separator inside a LF-delimited line, no final line feed.
-      "x\r\n<input type=\"radio\" value=\"public\">\u2028<input type=\"radio\" value=\"friend\" "
-      "checked=\"checked\">\r\n<input name=\"subject\" value=\"末尾\">",
-      // Split over lines: no match either way.
-      "<input\nname=\"subject\" value=\"x\">\n<input type=\"radio\" "
-      "value=\"a\"\nchecked=\"checked\">",
-  };
-  for (const Pattern* pattern : {&subject, &visibility}) {
-    for (const std::string& text : texts) {
-      const Match whole = pattern->match(text);
-      const Match onLines = firstMatchOnLines(*pattern, text, "<input");
-      ASSERT_EQ(onLines.groupCount(), whole.groupCount()) << pattern->source() << " on " << text;
-      for (int i = 0; i < whole.groupCount(); ++i) EXPECT_EQ(onLines.group(i), whole.group(i));
-      std::vector<std::string> all, allOnLines;
-      for (const Match& match : pattern->matches(text)) all.push_back(match.group(0));
-      for (const Match& match : matchesOnLines(*pattern, text, "<input"))
-        allOnLines.push_back(match.group(0));
-      EXPECT_EQ(allOnLines, all) << pattern->source() << " on " << text;
-    }
-  }
-}
-
 TEST(ParseDiaryEdit, VisibilityOfTheCheckedRadio) {
   struct Case {
     std::string checked;
@@ -281,15 +214,6 @@ std::string commentPage(const std::string& beforeScript, const std::string& afte
 
 }  // namespace
 
-TEST(DiaryCommentPattern, IsOneLineOf231Characters) {
-  const std::string& source = diaryCommentPattern().source();
-  std::size_t characters = 0;
-  for (unsigned char byte : source) characters += (byte & 0xC0) != 0x80;
-  EXPECT_EQ(characters, 231u);
-  EXPECT_EQ(source.find('\n'), std::string::npos);
-  EXPECT_EQ(source.rfind("<dl>\\n<dt>(\\d+)年<br />", 0), 0u);
-}
-
 TEST(ParseDiaryComments, PagesWithoutCommentsGiveAnEmptyList) {
   const std::string comment =
       commentBlock("2012年<br />5月6日<br />9:05", "山田", "", "こんにちは");
@@ -307,7 +231,7 @@ TEST(ParseDiaryComments, PagesWithoutCommentsGiveAnEmptyList) {
   for (const std::string& page : pages) {
     const DiaryCommentPage parsed = parseDiaryComments(kCommentUrl, page);
     EXPECT_TRUE(parsed.comments.empty()) << page;
-    EXPECT_EQ(parsed.blocks, 0u) << page;
+    EXPECT_EQ(parsed.blocks.size(), 0u) << page;
   }
 }
 
@@ -386,7 +310,7 @@ TEST(ParseDiaryComments, DeletedCommentsAreLeftOutAndLendNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const DiaryCommentPage page = parseDiaryComments(kCommentUrl, commentPage("", c.section));
-    EXPECT_EQ(page.blocks, c.blocks);
+    EXPECT_EQ(page.blocks.size(), c.blocks);
     ASSERT_EQ(page.comments.size(), 2u);
     const DiaryComment& first = page.comments[0];
     EXPECT_EQ(first.date, (DateTime{2012, 5, 7, 8, 5}));
@@ -408,7 +332,7 @@ TEST(ParseDiaryComments, DeletedCommentsAreLeftOutAndLendNothing) {
     deleted += commentWithoutText("2012年<br />5月" + std::to_string(i) + "日<br />9:05", "削除");
   const DiaryCommentPage onlyDeleted = parseDiaryComments(kCommentUrl, commentPage("", deleted));
   EXPECT_TRUE(onlyDeleted.comments.empty());
-  EXPECT_EQ(onlyDeleted.blocks, 6u);
+  EXPECT_EQ(onlyDeleted.blocks.size(), 6u);
 }
 
 TEST(ParseDiaryComments, AMegabyteOfUnterminatedCommentHeaders) {

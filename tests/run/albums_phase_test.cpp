@@ -121,15 +121,35 @@ TEST_F(RunAlbums, NoAlbumsMeansAnEmptyArrayAndTheLastReportIs400) {
   EXPECT_EQ(reportedPositions().back(), 400);
 }
 
-TEST_F(RunAlbums, TheListStopsAtPage100AndRepeatedLinksAreExportedTwice) {
-  for (int page = 1; page <= 101; ++page)
-    sns.setPage(listTarget(page), albumListPage({albumHref(7)}));
-  sns.setPage(albumTarget(7), albumPage({.title = "seven"}));
+// Lists and pictures are read to their end, past any page count; a pager that shows the same
+// pictures again stops the run there instead of writing them over and over.
+TEST_F(RunAlbums, ListsAndPicturesAreReadToTheirEndAndAPagerThatRepeatsStopsTheRun) {
+  for (int page = 1; page <= 103; ++page)
+    sns.setPage(listTarget(page), albumListPage({albumHref(page)}));
+  for (int album = 1; album <= 103; ++album)
+    sns.setPage(albumTarget(album), albumPage({.title = "album"}));
+  std::vector<PictureFields> first{{"./img.php?filename=p_1.jpg&amp;m=pc", "1"}};
+  sns.setPage(albumTarget(7), albumPage({.title = "seven", .pictures = first}));
+  for (int page = 2; page <= 104; ++page)
+    sns.setPage(albumTarget(7) + "&page=" + std::to_string(page),
+                picturePage({{"./img.php?filename=p_" + std::to_string(page) + ".jpg&amp;m=pc",
+                              std::to_string(page)}}));
   run();
-  EXPECT_EQ(count(listTarget(100)), 1);
-  EXPECT_EQ(count(listTarget(101)), 0);
-  EXPECT_EQ(count(albumTarget(7)), 100);
-  EXPECT_EQ(countOf(documentText(), "\"seven\""), 100u);
+  EXPECT_EQ(count(listTarget(104)), 1);
+  EXPECT_EQ(countOf(documentText(), "\"album\""), 102u);
+  EXPECT_EQ(count(albumTarget(7) + "&page=105"), 1);
+  EXPECT_EQ(countOf(documentText(), "\"filename\": \"p_"), 104u);
+  EXPECT_TRUE(completed);
+
+  sns.clearRequests();
+  sns.setPage(listTarget(1), albumListPage({albumHref(7)}));
+  sns.setPage(listTarget(2), albumListPage({}));
+  for (int page = 2; page <= 5; ++page)
+    sns.setPage(albumTarget(7) + "&page=" + std::to_string(page), picturePage(first));
+  const std::string message = runExpectingError();
+  EXPECT_PRED2(contains, message, albumTarget(7) + "&page=2");
+  EXPECT_PRED2(contains, message, "pager does not end");
+  EXPECT_EQ(count(albumTarget(7) + "&page=3"), 0);
 }
 
 TEST_F(RunAlbums, AFailureDuringTheAlbumListLeavesNoAlbumsKey) {
@@ -144,7 +164,7 @@ TEST_F(RunAlbums, AFailureDuringTheAlbumListLeavesNoAlbumsKey) {
 TEST_F(RunAlbums, AFailureOnAnAlbumPageLeavesAnEmptyObject) {
   const std::pair<std::string, std::string> cases[] = {
       {"dropped", ""},
-      {"<th>タイトル</th>\n<td>t</td>", "description"},
+      {"<html><table><tr><th>タイトル</th>\n<td>t</td></tr></table></html>", "description"},
       {albumPage({.created = "2012年13月6日 9:05"}), "13"},
   };
   for (const auto& [page, reason] : cases) {

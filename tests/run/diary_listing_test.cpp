@@ -51,16 +51,17 @@ TEST_F(RunListing, EmptySiteWritesTheEmptyDocumentAndCompletes) {
             std::string("tavsns_20170315_142530.txt").size());
 }
 
-TEST_F(RunListing, MonthsArePagedUntilAPageWithoutLinksAndNeverPast100) {
-  // Month 1: links on page 1 only. Month 2: none at all (one request). Month 3: links on every
-  // page, so pages 1 to 100 and never 101. Month 4 repeats month 1's entry.
+TEST_F(RunListing, MonthsArePagedUntilAPageWithoutLinks) {
+  // Month 1: links on page 1 only. Month 2: none at all (one request). Month 3: a link on each of
+  // 105 pages, read to the end however long. Month 4 repeats month 1's entry.
   sns.setPage(kDiaryList, diaryListPage({monthHref(1), monthHref(2), monthHref(3), monthHref(4)}));
   sns.setPage(monthTarget(1, 1), monthPage({editHref(1)}));
   sns.setPage(monthTarget(4, 1), monthPage({editHref(1)}));
   scriptEntry(1, "first");
-  for (int page = 1; page <= 101; ++page)
-    sns.setPage(monthTarget(3, page), monthPage({editHref(3)}));
-  scriptEntry(3, "third");
+  for (int page = 1; page <= 105; ++page) {
+    sns.setPage(monthTarget(3, page), monthPage({editHref(1000 + page)}));
+    scriptEntry(1000 + page, "third");
+  }
   run();
 
   const std::vector<std::string> targets = requestTargets();
@@ -71,11 +72,9 @@ TEST_F(RunListing, MonthsArePagedUntilAPageWithoutLinksAndNeverPast100) {
   EXPECT_EQ(count(monthTarget(1, 3)), 0);
   EXPECT_EQ(count(monthTarget(2, 1)), 1);
   EXPECT_EQ(count(monthTarget(2, 2)), 0);
-  EXPECT_EQ(count(monthTarget(3, 100)), 1);
-  EXPECT_EQ(count(monthTarget(3, 101)), 0);
-  // The same edit link on 100 pages is read and written 100 times.
-  EXPECT_EQ(count("/sns/?m=pc&a=page_h_diary_edit&id=3"), 100);
-  EXPECT_EQ(countOf(documentText(), "\"subject\": \"third\""), 100u);
+  EXPECT_EQ(count(monthTarget(3, 106)), 1);
+  EXPECT_EQ(count(monthTarget(3, 107)), 0);
+  EXPECT_EQ(countOf(documentText(), "\"subject\": \"third\""), 105u);
   // An edit link in two months is read and written twice.
   EXPECT_EQ(count("/sns/?m=pc&a=page_h_diary_edit&id=1"), 2);
   EXPECT_EQ(countOf(documentText(), "\"subject\": \"first\""), 2u);
@@ -84,6 +83,39 @@ TEST_F(RunListing, MonthsArePagedUntilAPageWithoutLinksAndNeverPast100) {
   EXPECT_EQ(std::vector<int>(positions.begin(), positions.begin() + 5),
             (std::vector<int>{0, 25, 50, 75, 100}));
   EXPECT_TRUE(completed);
+}
+
+// A pager that never ends (every page number answered with the same links, or a wrap back to an
+// earlier page) stops the run at the first page that shows nothing new, naming it; the entries
+// are never read over and over nor kept as a silent share.
+TEST_F(RunListing, APagerThatNeverEndsStopsTheRunAtTheFirstPageWithNothingNew) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> pages;  // the edit links of pages 1, 2, ...; the last repeats
+    int stoppedAt;
+  };
+  const Case cases[] = {
+      {"every page the same", {{1, 2}}, 2},
+      {"wraps round to page 1", {{1, 2}, {3}, {1, 2}}, 3},
+      {"the last page again for every later number", {{1}, {2}, {3}}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sns.setPage(kDiaryList, diaryListPage({monthHref(1)}));
+    for (int page = 1; page <= 10; ++page) {
+      const std::vector<int>& ids = c.pages[std::min<std::size_t>(page, c.pages.size()) - 1];
+      std::vector<std::string> links;
+      for (int id : ids) links.push_back(editHref(id));
+      sns.setPage(monthTarget(1, page), monthPage(links));
+    }
+    const std::string message = errorOf([this] { run(); });
+    EXPECT_PRED2(contains, message, monthTarget(1, c.stoppedAt));
+    EXPECT_PRED2(contains, message, "pager does not end");
+    const std::vector<std::string> targets = requestTargets();
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), monthTarget(1, c.stoppedAt + 1)), 0);
+    EXPECT_FALSE(completed);
+    sns.clearRequests();
+  }
 }
 
 TEST_F(RunListing, LinksHaveEveryAmpEntityReplacedAndResolveAgainstTheirPage) {

@@ -148,17 +148,27 @@ TEST_F(RunEntries, DiaryImagesAreListedEntryThenItsCommentsInOrder) {
   EXPECT_EQ(positions.back(), 400);
 }
 
-TEST_F(RunEntries, CommentsFillingAHundredPagesStopThere) {
+// Comments are read to the last page however many there are; comment pages that show the same
+// comments again stop the run there, naming the page.
+TEST_F(RunEntries, CommentsAreReadToTheLastPageAndARepeatingPagerStopsTheRun) {
   scriptMonth({1});
   scriptEntry(1, {});
-  sns.setPage(commentTarget(1, 1), commentPage({{.body = "same"}}));
-  for (int page = 2; page <= 101; ++page)
-    sns.setPage(commentTarget(1, page), commentPage({{.body = "same"}}));
+  for (int page = 1; page <= 105; ++page)
+    sns.setPage(commentTarget(1, page), commentPage({{.body = "c" + std::to_string(page)}}));
   run();
-  const std::vector<std::string> targets = sns.requestTargets();
-  EXPECT_EQ(std::count(targets.begin(), targets.end(), commentTarget(1, 100)), 1);
-  EXPECT_EQ(std::count(targets.begin(), targets.end(), commentTarget(1, 101)), 0);
-  EXPECT_EQ(countOf(documentText(), "\"body\": \"same\""), 100u);
+  std::vector<std::string> targets = sns.requestTargets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), commentTarget(1, 106)), 1);
+  EXPECT_EQ(countOf(documentText(), "\"body\": \"c"), 105u);
+  EXPECT_TRUE(completed);
+
+  sns.clearRequests();
+  for (int page = 1; page <= 5; ++page)
+    sns.setPage(commentTarget(1, page), commentPage({{.body = "same"}}));
+  const std::string message = errorOf([this] { run(); });
+  EXPECT_PRED2(contains, message, commentTarget(1, 2));
+  EXPECT_PRED2(contains, message, "pager does not end");
+  targets = sns.requestTargets();
+  EXPECT_EQ(std::count(targets.begin(), targets.end(), commentTarget(1, 3)), 0);
 }
 
 // Deleted comments are left out; each real comment keeps its own author, date and text, and a

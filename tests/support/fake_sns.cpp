@@ -29,6 +29,12 @@ std::string compressed(const std::string& data, int windowBits) {
 
 }  // namespace
 
+const char* const kNotFoundPage =
+    "<html>\n<head><title>404 Not Found</title></head>\n<body>\n<ul class=\"nav\">\n"
+    "<li><a href=\"./?m=pc&amp;a=page_fh_diary_list\">日記</a></li>\n"
+    "<li><a href=\"./?m=pc&amp;a=page_fh_album_list\">アルバム</a></li>\n</ul>\n"
+    "<h1>Not Found</h1>\n</body>\n</html>\n";
+
 std::string gzip(const std::string& data) {
   return compressed(data, 15 + 16);
 }
@@ -64,7 +70,7 @@ FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
       handler(request, response);
     } else {
       response.status = 404;
-      response.set_content("", "text/html");
+      response.set_content(kNotFoundPage, "text/html");
     }
   };
   m_impl->server.Get(".*", handle);

@@ -17,6 +17,10 @@ struct Response;
 
 namespace mirebay::test {
 
+// The page a target not scripted is answered with: the site's own "not found" page, with its
+// navigation and nothing else, so an unscripted list page shows an empty list.
+extern const char* const kNotFoundPage;
+
 // An SNS site on loopback, in process, shared by every engine test: scripted pages keyed by
 // request target (path and query, exactly as sent), and a log of every request.
 class FakeSns {
@@ -44,7 +48,7 @@ class FakeSns {
   // Origin() + "/sns/"
   std::string baseUrl() const;
 
-  // A target not scripted answers 404 with an empty body.
+  // A target not scripted answers 404 with kNotFoundPage, a whole page that shows nothing.
   void setPage(const std::string& target, const std::string& body, int status = 200,
                const std::string& contentType = "text/html; charset=UTF-8");
   void setHandler(const std::string& target, Handler handler);

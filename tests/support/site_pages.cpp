@@ -85,7 +85,10 @@ std::string commentPage(const std::vector<CommentFields>& comments) {
 }
 
 std::string albumListPage(const std::vector<std::string>& albumLinks) {
-  std::string html = kHead;
+  std::string html =
+      std::string(kHead) +
+      "<ul class=\"nav\">\n<li><a href=\"./?m=pc&amp;a=page_fh_album_list\">アルバム</a>"
+      "</li>\n</ul>\n";
   for (const std::string& link : albumLinks)
     html += "<p><a href=\"" + link + "\"><img src=\"./t.jpg\" alt=\"詳細を見る\" /></a></p>\n";
   return html + kTail;

@@ -1,0 +1,145 @@
+#include "pages/page_markup.h"
+
+#include "pages/markup_tags.h"
+#include "text/ascii.h"
+
+namespace mirebay {
+
+namespace {
+
+constexpr std::string_view kSpace = " \t\n\r\f";
+
+// Elements whose content a browser does not show as text.
+bool hidesItsText(std::string_view name) {
+  return equalsAsciiCaseless(name, "script") || equalsAsciiCaseless(name, "style");
+}
+
+// source with its comments taken out.
+void appendWithoutComments(std::string& out, std::string_view source) {
+  std::size_t at = 0;
+  while (at < source.size()) {
+    const std::size_t open = source.find("<!--", at);
+    if (open == std::string_view::npos) break;
+    out.append(source.substr(at, open - at));
+    const std::size_t close = source.find("-->", open + 4);
+    at = close == std::string_view::npos ? source.size() : close + 3;
+  }
+  if (at < source.size()) out.append(source.substr(at));
+}
+
+}  // namespace
+
+PageMarkup::PageMarkup(std::string_view text) : m_text(text) {
+  int templateDepth = 0;
+  forEachTag(text, [&](const MarkupTag& tag) {
+    // Template content is markup a browser keeps aside, never shown as the page.
+    if (tag.is("template")) {
+      templateDepth += tag.end ? (templateDepth > 0 ? -1 : 0) : 1;
+      return true;
+    }
+    if (templateDepth > 0) return true;
+    Tag& kept = m_tags.emplace_back();
+    kept.name = tag.name;
+    kept.end = tag.end;
+    kept.begin = tag.begin;
+    kept.finish = tag.finish;
+    kept.firstAttribute = static_cast<std::uint32_t>(m_attributes.size());
+    kept.attributeCount = static_cast<std::uint32_t>(tag.attributes.size());
+    m_attributes.insert(m_attributes.end(), tag.attributes.begin(), tag.attributes.end());
+    return true;
+  });
+}
+
+bool PageMarkup::isStart(std::size_t tag, std::string_view name) const {
+  return tag < m_tags.size() && !m_tags[tag].end && equalsAsciiCaseless(m_tags[tag].name, name);
+}
+
+bool PageMarkup::isEnd(std::size_t tag, std::string_view name) const {
+  return tag < m_tags.size() && m_tags[tag].end && equalsAsciiCaseless(m_tags[tag].name, name);
+}
+
+std::optional<std::string_view> PageMarkup::attribute(std::size_t tag,
+                                                      std::string_view name) const {
+  const Tag& kept = m_tags[tag];
+  for (std::uint32_t i = 0; i < kept.attributeCount; ++i) {
+    const auto& [key, value] = m_attributes[kept.firstAttribute + i];
+    if (equalsAsciiCaseless(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+bool PageMarkup::attributeIs(std::size_t tag, std::string_view name, std::string_view value) const {
+  const std::optional<std::string_view> found = attribute(tag, name);
+  return found && equalsAsciiCaseless(trimmedOf(*found, kSpace), value);
+}
+
+bool PageMarkup::hasClass(std::size_t tag, std::string_view className) const {
+  std::string_view classes = attribute(tag, "class").value_or("");
+  while (!classes.empty()) {
+    const std::size_t start = classes.find_first_not_of(kSpace);
+    if (start == std::string_view::npos) break;
+    classes.remove_prefix(start);
+    const std::size_t end = std::min(classes.find_first_of(kSpace), classes.size());
+    if (equalsAsciiCaseless(classes.substr(0, end), className)) return true;
+    classes.remove_prefix(end);
+  }
+  return false;
+}
+
+std::size_t PageMarkup::findStart(std::size_t from, std::string_view name,
+                                  std::size_t limit) const {
+  for (std::size_t tag = from; tag < std::min(limit, m_tags.size()); ++tag)
+    if (isStart(tag, name)) return tag;
+  return npos;
+}
+
+std::size_t PageMarkup::findEnd(std::size_t from, std::string_view name, std::size_t limit) const {
+  for (std::size_t tag = from; tag < std::min(limit, m_tags.size()); ++tag)
+    if (isEnd(tag, name)) return tag;
+  return npos;
+}
+
+std::size_t PageMarkup::elementEnd(std::size_t tag) const {
+  static constexpr std::string_view kUnnested[] = {"a", "p", "li", "dt", "dd", "td", "th", "tr"};
+  const std::string_view name = m_tags[tag].name;
+  bool closedByItself = false;
+  for (std::string_view unnested : kUnnested) closedByItself |= equalsAsciiCaseless(name, unnested);
+  for (std::size_t later = tag + 1; later < m_tags.size(); ++later) {
+    if (!equalsAsciiCaseless(m_tags[later].name, name)) continue;
+    if (m_tags[later].end || closedByItself) return later;
+  }
+  return npos;
+}
+
+std::string_view PageMarkup::between(std::size_t open, std::size_t close) const {
+  const std::size_t start = m_tags[open].finish;
+  const std::size_t end = close < m_tags.size() ? m_tags[close].begin : m_text.size();
+  return m_text.substr(start, end - start);
+}
+
+std::string PageMarkup::shownText(std::size_t open, std::size_t close) const {
+  std::string shown;
+  const std::size_t last = std::min(close, m_tags.size());
+  for (std::size_t tag = open; tag < last; ++tag) {
+    if (m_tags[tag].end || !hidesItsText(m_tags[tag].name))
+      appendWithoutComments(shown, between(tag, tag + 1 < m_tags.size() ? tag + 1 : npos));
+  }
+  return std::string(trimmedOf(shown, kSpace));
+}
+
+bool PageMarkup::onlySpaceBetween(std::size_t open, std::size_t close) const {
+  return between(open, close).find_first_not_of(kSpace) == std::string_view::npos;
+}
+
+std::string_view trimmedOfLineBreaks(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(kSpace);
+  const std::size_t leadingBreak = text.substr(0, start).find_last_of("\r\n");
+  if (leadingBreak != std::string_view::npos) text.remove_prefix(leadingBreak + 1);
+  const std::size_t end = text.find_last_not_of(kSpace);
+  const std::size_t trailing = end == std::string_view::npos ? 0 : end + 1;
+  const std::size_t trailingBreak = text.find_first_of("\r\n", trailing);
+  if (trailingBreak != std::string_view::npos) text.remove_suffix(text.size() - trailingBreak);
+  return text;
+}
+
+}  // namespace mirebay
