@@ -152,6 +152,18 @@ TEST_F(RunAlbums, ListsAndPicturesAreReadToTheirEndAndAPagerThatRepeatsStopsTheR
   EXPECT_EQ(count(albumTarget(7) + "&page=3"), 0);
 }
 
+// A session that expired by the album phase, answered with a page that has no password field:
+// the albums are not taken for none.
+TEST_F(RunAlbums, AnExpiredSessionAtTheAlbumListIsNoEmptyAlbumList) {
+  sns.setPage(listTarget(1),
+              "<html><body><p>ログインの有効期限が切れました。</p>"
+              "<a href=\"/portal/\">ログインする</a></body></html>");
+  const std::string message = runExpectingError();
+  EXPECT_PRED2(contains, message, listTarget(1));
+  EXPECT_PRED2(contains, message, "sign in again");
+  EXPECT_FALSE(completed);
+}
+
 TEST_F(RunAlbums, AFailureDuringTheAlbumListLeavesNoAlbumsKey) {
   sns.setPage(listTarget(1), albumListPage({albumHref(1)}));
   sns.setDropped(listTarget(2), "<html>", 100);

@@ -50,6 +50,7 @@ struct FakeSns::Impl {
   mutable std::mutex mutex;
   std::map<std::string, Handler> handlers;
   std::vector<Request> log;
+  std::function<std::string(const std::string&)> pageShape;
 };
 
 FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
@@ -104,8 +105,18 @@ void FakeSns::setHandler(const std::string& target, Handler handler) {
   m_impl->handlers[target] = std::move(handler);
 }
 
-void FakeSns::setPage(const std::string& target, const std::string& body, int status,
+void FakeSns::setPageShape(std::function<std::string(const std::string&)> shape) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->pageShape = std::move(shape);
+}
+
+void FakeSns::setPage(const std::string& target, const std::string& page, int status,
                       const std::string& contentType) {
+  std::string body = page;
+  {
+    std::lock_guard lock(m_impl->mutex);
+    if (m_impl->pageShape && contentType.starts_with("text/html")) body = m_impl->pageShape(page);
+  }
   setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
     response.status = status;
     response.set_content(body, contentType.c_str());

@@ -52,6 +52,8 @@ class FakeSns {
   void setPage(const std::string& target, const std::string& body, int status = 200,
                const std::string& contentType = "text/html; charset=UTF-8");
   void setHandler(const std::string& target, Handler handler);
+  // How setPage writes the pages set after it (text/html ones): a real site's markup shapes.
+  void setPageShape(std::function<std::string(const std::string&)> shape);
   // A page whose request notes when its answer ended (Request::answered).
   void setTimedPage(const std::string& target, const std::string& body);
   void setRedirect(const std::string& target, const std::string& location, int status = 302);

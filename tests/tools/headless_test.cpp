@@ -41,8 +41,11 @@ Result runHeadless(const std::filesystem::path& folder, const std::string& baseU
                    const std::string& cookieString, const std::string& arguments = {},
                    const std::string& environment = {}) {
   const std::filesystem::path runner = folder / "mirebay-headless";
-  std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, runner,
-                             std::filesystem::copy_options::overwrite_existing);
+  // The runner built with a pause that the environment may shorten, when it does.
+  const char* program = contains(environment, "MIREBAY_TEST_PAUSE_MS")
+                            ? MIREBAY_HEADLESS_TEST_PAUSE_PATH
+                            : MIREBAY_HEADLESS_PATH;
+  std::filesystem::copy_file(program, runner, std::filesystem::copy_options::overwrite_existing);
   writeFileBytes(folder / "cookies.txt", cookieString);
   const std::string site = baseUrl.empty() ? "" : "MIREBAY_SNS_BASE_URL='" + baseUrl + "' ";
   const std::string command = "cd '" + folder.string() + "' && TZ=Asia/Tokyo " + site +
@@ -483,6 +486,8 @@ void failFirst(FakeSns& sns, const std::string& target, int times, const std::st
 }
 
 const std::string kShortWaits = "MIREBAY_TEST_RETRY_WAIT_SECONDS=1";
+// The runner built for the tests, with a pause of a millisecond.
+const std::string kShortPause = "MIREBAY_TEST_PAUSE_MS=1";
 
 }  // namespace
 
@@ -552,6 +557,114 @@ TEST_F(HeadlessRun, OtherFailuresAndTurnedOffRetriesEndTheRun) {
         << result.errors;
     EXPECT_FALSE(contains(result.errors, "retry")) << result.errors;
     EXPECT_EQ(requestsOf(sns, kDiaryList), 1);
+  }
+}
+
+// Pages as a real site writes them (quotes, case, attribute order, line breaks inside and
+// between tags) give the same document as the pages in the extractors' own markup.
+TEST_F(HeadlessRun, ASiteWritingItsPagesInOtherShapesGivesTheSameDocument) {
+  sns.setPageShape([](const std::string& page) {
+    std::string shaped = std::regex_replace(page, std::regex(R"re(="([^"]*)")re"), "='$1'");
+    shaped = std::regex_replace(shaped, std::regex(R"re( ([a-z_-]+=))re"), "\n  $1");
+    // Between elements, not inside an empty one, whose content is a field.
+    shaped = std::regex_replace(shaped, std::regex("(</[a-z]+>|/>)<"), "$1\n<");
+    // Tag and attribute names in capitals, values as they are.
+    char quote = 0;
+    bool inTag = false;
+    for (char& c : shaped) {
+      if (quote) {
+        quote = c == quote ? 0 : quote;
+      } else if (c == '<') {
+        inTag = true;
+      } else if (c == '>') {
+        inTag = false;
+      } else if (inTag && (c == '\'' || c == '"')) {
+        quote = c;
+      } else if (inTag && c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+    return shaped;
+  });
+  scriptSite();
+  const Result result =
+      runHeadless(output.path(), base(), "PHPSESSID=P", "--no-retry", kShortPause);
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(documentText(), kExpectedDocument);
+}
+
+// A page cut short (a server's fatal error in the middle of a page, status 200) or sent empty
+// stops the run with its cause instead of passing as a page with fewer items; it may pass, so the
+// run goes on by itself, and a resume by hand completes too.
+TEST_F(HeadlessRun, APageThatIsNotWholeStopsTheRunAndTheExportGoesOn) {
+  const std::string month2 = "/sns/?m=pc&a=page_fh_diary_list&ym=201205&page=2";
+  const std::string comments1 = "/sns/?m=pc&a=page_fh_diary&id=1&order=asc&page=1";
+  struct Case {
+    const char* name;
+    std::string target;
+    std::string answer;
+    std::string cause;
+  };
+  const std::string cut = monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=2"}).substr(0, 40) +
+                          "<br />\n<b>Fatal error</b>: Allowed memory size exhausted in "
+                          "/var/www/html/diary.php on line 12<br />\n";
+  const Case cases[] = {
+      {"a month page cut short", month2, cut, "is not a whole page"},
+      {"an empty comment page", comments1, "", "came back empty"},
+      {"an answer that is no page", comments1, "{\"error\": \"busy\"}", "is not a whole page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool byItself : {true, false}) {
+      TempDir folder;
+      sns.clearRequests();
+      scriptSite();
+      const std::string whole =
+          c.target == month2
+              ? monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=2"})
+              : commentPage({{.name = "member_b",
+                              .body = "いいね",
+                              .photoLinks = {"./img.php?filename=c1.jpg&amp;m=pc"}}});
+      auto left = std::make_shared<int>(1);
+      sns.setHandler(c.target, [=](const httplib::Request&, httplib::Response& response) {
+        response.set_content((*left)-- > 0 ? c.answer : whole, "text/html; charset=UTF-8");
+      });
+      if (byItself) {
+        const Result result =
+            runHeadless(folder.path(), base(), "PHPSESSID=P", "", kShortWaits + " " + kShortPause);
+        ASSERT_EQ(result.exitStatus, 0) << result.errors;
+        EXPECT_PRED2(contains, result.errors, c.cause);
+        EXPECT_PRED2(contains, result.errors, "\nretry 1/3 in 1s\n");
+      } else {
+        const Result failed =
+            runHeadless(folder.path(), base(), "PHPSESSID=P", "--no-retry", kShortPause);
+        ASSERT_EQ(failed.exitStatus, 1) << failed.errors;
+        EXPECT_PRED2(contains, failed.errors, "error: ");
+        EXPECT_PRED2(contains, failed.errors, base() + c.target.substr(5));
+        EXPECT_PRED2(contains, failed.errors, c.cause);
+        std::string document;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+          if (entry.path().extension() == ".txt" && entry.path().filename() != "cookies.txt" &&
+              entry.path().filename() != "errors.txt" && entry.path().filename() != "output.txt")
+            document = entry.path().filename().string();
+        if (document.empty()) {
+          // Cut during the listing: nothing was written, so a new export starts afresh.
+          const Result again =
+              runHeadless(folder.path(), base(), "PHPSESSID=P", "--no-retry", kShortPause);
+          ASSERT_EQ(again.exitStatus, 0) << again.errors;
+        } else {
+          const Result resumed = runHeadless(folder.path(), base(), "PHPSESSID=P",
+                                             "--resume " + document, kShortPause);
+          ASSERT_EQ(resumed.exitStatus, 0) << resumed.errors;
+        }
+      }
+      std::string text;
+      for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().filename().string().starts_with("tavsns_") &&
+            entry.path().extension() == ".txt")
+          text = readFileBytes(entry.path());
+      EXPECT_EQ(text, kExpectedDocument);
+    }
   }
 }
 
