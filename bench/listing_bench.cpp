@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
   const int pauseMs = argc > 2 ? std::atoi(argv[2]) : 500;
   if (requests < 2) return 1;
 
-  // One diary list page, then month pages of 100 pages each (the last one shorter) whose final
-  // page holds no edit link.
+  // One diary list page, then months of up to 100 pages each whose final page holds no edit link.
   FakeSns sns;
   std::vector<std::string> monthLinks;
   int remaining = requests - 1;
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
     const std::string link = "./?m=pc&amp;a=page_fh_diary_list&amp;ym=" + std::to_string(month);
     monthLinks.push_back(link);
     for (int page = 1; page <= pages; ++page) {
-      const bool last = page == pages && pages < 100;
+      const bool last = page == pages;
       std::vector<std::string> editLinks;
       if (!last)
         for (int i = 0; i < 20; ++i)

@@ -1,5 +1,10 @@
 #include "pages/page_markup.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "model/export_error.h"
 #include "pages/markup_tags.h"
 #include "text/ascii.h"
 
@@ -30,6 +35,11 @@ void appendWithoutComments(std::string& out, std::string_view source) {
 }  // namespace
 
 PageMarkup::PageMarkup(std::string_view text) : m_text(text) {
+  if (text.size() > UINT32_MAX)
+    throw ExportError("a page of " + std::to_string(text.size() >> 20) +
+                      " MiB is larger than a page can be read");
+  // One allocation for the tags of even a large page, instead of a copy at every doubling.
+  m_tags.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')));
   int templateDepth = 0;
   forEachTag(text, [&](const MarkupTag& tag) {
     // Template content is markup a browser keeps aside, never shown as the page.
@@ -39,31 +49,40 @@ PageMarkup::PageMarkup(std::string_view text) : m_text(text) {
     }
     if (templateDepth > 0) return true;
     Tag& kept = m_tags.emplace_back();
-    kept.name = tag.name;
+    kept.begin = static_cast<std::uint32_t>(tag.begin);
+    kept.finish = static_cast<std::uint32_t>(tag.finish);
     kept.end = tag.end;
-    kept.begin = tag.begin;
-    kept.finish = tag.finish;
+    kept.nameOffset = tag.end ? 2 : 1;
+    kept.nameLength = static_cast<std::uint32_t>(tag.name.size());
     kept.firstAttribute = static_cast<std::uint32_t>(m_attributes.size());
-    kept.attributeCount = static_cast<std::uint32_t>(tag.attributes.size());
-    m_attributes.insert(m_attributes.end(), tag.attributes.begin(), tag.attributes.end());
+    kept.attributeCount =
+        static_cast<std::uint16_t>(std::min<std::size_t>(tag.attributes.size(), UINT16_MAX));
+    for (std::size_t i = 0; i < kept.attributeCount; ++i) {
+      const auto& [name, value] = tag.attributes[i];
+      m_attributes.push_back({static_cast<std::uint32_t>(name.data() - text.data()),
+                              static_cast<std::uint32_t>(name.size()),
+                              static_cast<std::uint32_t>(value.data() - text.data()),
+                              static_cast<std::uint32_t>(value.size())});
+    }
     return true;
   });
 }
 
 bool PageMarkup::isStart(std::size_t tag, std::string_view name) const {
-  return tag < m_tags.size() && !m_tags[tag].end && equalsAsciiCaseless(m_tags[tag].name, name);
+  return tag < m_tags.size() && !m_tags[tag].end && equalsAsciiCaseless(nameOf(m_tags[tag]), name);
 }
 
 bool PageMarkup::isEnd(std::size_t tag, std::string_view name) const {
-  return tag < m_tags.size() && m_tags[tag].end && equalsAsciiCaseless(m_tags[tag].name, name);
+  return tag < m_tags.size() && m_tags[tag].end && equalsAsciiCaseless(nameOf(m_tags[tag]), name);
 }
 
 std::optional<std::string_view> PageMarkup::attribute(std::size_t tag,
                                                       std::string_view name) const {
   const Tag& kept = m_tags[tag];
   for (std::uint32_t i = 0; i < kept.attributeCount; ++i) {
-    const auto& [key, value] = m_attributes[kept.firstAttribute + i];
-    if (equalsAsciiCaseless(key, name)) return value;
+    const Attribute& found = m_attributes[kept.firstAttribute + i];
+    if (equalsAsciiCaseless(m_text.substr(found.name, found.nameLength), name))
+      return m_text.substr(found.value, found.valueLength);
   }
   return std::nullopt;
 }
@@ -101,11 +120,11 @@ std::size_t PageMarkup::findEnd(std::size_t from, std::string_view name, std::si
 
 std::size_t PageMarkup::elementEnd(std::size_t tag) const {
   static constexpr std::string_view kUnnested[] = {"a", "p", "li", "dt", "dd", "td", "th", "tr"};
-  const std::string_view name = m_tags[tag].name;
+  const std::string_view name = nameOf(m_tags[tag]);
   bool closedByItself = false;
   for (std::string_view unnested : kUnnested) closedByItself |= equalsAsciiCaseless(name, unnested);
   for (std::size_t later = tag + 1; later < m_tags.size(); ++later) {
-    if (!equalsAsciiCaseless(m_tags[later].name, name)) continue;
+    if (!equalsAsciiCaseless(nameOf(m_tags[later]), name)) continue;
     if (m_tags[later].end || closedByItself) return later;
   }
   return npos;
@@ -121,7 +140,7 @@ std::string PageMarkup::shownText(std::size_t open, std::size_t close) const {
   std::string shown;
   const std::size_t last = std::min(close, m_tags.size());
   for (std::size_t tag = open; tag < last; ++tag) {
-    if (m_tags[tag].end || !hidesItsText(m_tags[tag].name))
+    if (m_tags[tag].end || !hidesItsText(nameOf(m_tags[tag])))
       appendWithoutComments(shown, between(tag, tag + 1 < m_tags.size() ? tag + 1 : npos));
   }
   return std::string(trimmedOf(shown, kSpace));

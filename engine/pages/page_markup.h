@@ -50,18 +50,30 @@ class PageMarkup {
   bool onlySpaceBetween(std::size_t open, std::size_t close) const;
 
  private:
+  // Offsets into the text, kept small so that a large page's tags stay within the caches.
   struct Tag {
-    std::string_view name;
-    bool end = false;
-    std::size_t begin = 0;
-    std::size_t finish = 0;
+    std::uint32_t begin = 0;   // its "<"
+    std::uint32_t finish = 0;  // just after its ">"
     std::uint32_t firstAttribute = 0;
-    std::uint32_t attributeCount = 0;
+    std::uint16_t attributeCount = 0;
+    std::uint8_t nameOffset = 1;  // 2 for an end tag
+    bool end = false;
+    std::uint32_t nameLength = 0;
   };
+  struct Attribute {
+    std::uint32_t name = 0;
+    std::uint32_t nameLength = 0;
+    std::uint32_t value = 0;
+    std::uint32_t valueLength = 0;
+  };
+
+  std::string_view nameOf(const Tag& tag) const {
+    return m_text.substr(tag.begin + tag.nameOffset, tag.nameLength);
+  }
 
   std::string_view m_text;
   std::vector<Tag> m_tags;
-  std::vector<std::pair<std::string_view, std::string_view>> m_attributes;
+  std::vector<Attribute> m_attributes;
 };
 
 // text without the line breaks at either end and the white space beyond them: a cell written on
