@@ -280,9 +280,6 @@ void measureScaling(const char* name, const std::string& piece,
   std::size_t bytes[2] = {1 << 20, 4 << 20};
   for (int i = 0; i < 2; ++i) {
     const std::string page = repeated(piece, bytes[i]);
-    // One run first, so that the heap has grown to the page's size: the first touch of fresh
-    // memory costs page faults that say nothing about how the time grows.
-    extract(page);
     times[i] = medianTimes([&] { check(extract(page) == 0, std::string(name) + " found"); }, 3);
   }
   const double ratio = times[1].cpuMs / std::max(times[0].cpuMs, 0.001);
