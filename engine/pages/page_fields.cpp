@@ -13,6 +13,19 @@
 
 namespace mirebay {
 
+namespace {
+
+// An address as a page writes it in an attribute, as a browser's URL parser takes it: white space
+// around it, and tabs and line breaks within it, are no part of it; "&amp;" stands for "&".
+std::string addressOf(std::string_view written) {
+  std::string address;
+  for (const char c : trimmedOf(written, " \t\n\r\f"))
+    if (c != '\t' && c != '\n' && c != '\r') address += c;
+  return unescapeAmp(address);
+}
+
+}  // namespace
+
 std::string pageName(std::string_view pageKind, const std::string& pageUrl) {
   std::string name(pageKind);
   if (!pageUrl.empty()) name.append(" ").append(forMessage(pageUrl));
@@ -69,11 +82,11 @@ bool linksToAction(std::string_view text, std::string_view action) {
 
 std::string cleanImageUrl(const std::string& baseUrl, const std::string& source) {
   static const Pattern sizeParameters(R"re(&w=\d+&h=\d+)re", PatternOptions::CaselessMultiLine);
-  return resolveUrl(baseUrl, sizeParameters.replaceAll(unescapeAmp(source)));
+  return resolveUrl(baseUrl, sizeParameters.replaceAll(addressOf(source)));
 }
 
 std::string linkFrom(const std::string& pageUrl, std::string_view href) {
-  return resolveUrl(pageUrl, unescapeAmp(std::string(href)));
+  return resolveUrl(pageUrl, addressOf(href));
 }
 
 std::vector<std::string> linksShowing(const PageMarkup& page, const std::string& pageUrl,

@@ -77,6 +77,11 @@ const std::vector<Shape>& shapes() {
       {"line breaks inside tags",
        [](const std::string& t) { return replaced(t, R"re( ([A-Za-z_-]+=))re", "\n  $1"); }},
       {"attributes in another order", reversedAttributes},
+      {"white space around and line breaks within addresses",
+       [](const std::string& t) {
+         return replaced(replaced(t, R"re(href="([^"]*?)&amp;)re", "href=\" $1&amp;\n"), "src=\"",
+                         "src=\"\t");
+       }},
       {"line breaks and indents between tags",
        [](const std::string& t) { return replaced(t, "><", ">\n\t\t<"); }},
       {"all of them",
