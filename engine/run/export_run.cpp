@@ -227,8 +227,10 @@ void pageThrough(int first, const std::function<bool(int page)>& readPage) {
     if (!readPage(page)) break;
 }
 
-ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
+ExportSummary runExport(const RunSettings& given, const std::vector<std::string>& cookies,
                         RunObserver* observer) {
+  RunSettings settings = given;
+  settings.outputFolder = resolveFolderLink(given.outputFolder);
   std::optional<ExportRun> run;
   ExportSummary summary;
   try {
