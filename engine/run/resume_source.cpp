@@ -63,16 +63,21 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
   std::map<std::string, JournalAlbum> albums;
   for (const JournalRecord& record : contents.records) {
     if (const auto* entry = std::get_if<JournalEntry>(&record)) {
-      entries.insert_or_assign(entry->editLink, stamped(*entry));
+      const JournalEntry& unit =
+          entries.insert_or_assign(entry->editLink, stamped(*entry)).first->second;
+      m_recorded.entries[unit.stamp].insert(unit.editLink);
     } else if (const auto* album = std::get_if<JournalAlbum>(&record)) {
-      albums.insert_or_assign(album->albumLink, stamped(*album));
+      const JournalAlbum& unit =
+          albums.insert_or_assign(album->albumLink, stamped(*album)).first->second;
+      m_recorded.albums[unit.stamp].insert(unit.albumLink);
     } else if (const auto* image = std::get_if<JournalImage>(&record)) {
-      // Without a checksum (first format) a file of the right size may still hold other bytes
-      // (zeros after a power loss): never trusted.
-      // A name that is not a plain file name would reach outside its folder.
-      if (!image->crc32 || imageNameProblem(image->fileName)) continue;
       const std::filesystem::path folder =
           image->folder.empty() ? m_imageFolder : (m_folder / image->folder).lexically_normal();
+      m_recorded.images[folder].insert(image->url);
+      // Without a checksum (first format) a file of the right size may still hold other bytes
+      // (zeros after a power loss): never trusted. A name that is not a plain file name would
+      // reach outside its folder.
+      if (!image->crc32 || imageNameProblem(image->fileName)) continue;
       m_images[image->fileName].insert_or_assign(folder, *image);
       m_namesOfUrl[image->url].insert(image->fileName);
     }

@@ -59,6 +59,15 @@ class ResumeSource {
   // read an entry or album it carries: the rest of the chain that a complete run replaces.
   std::vector<std::filesystem::path> earlierRunDocuments() const;
 
+  // Everything the journal records, reusable or not: the links of the entries and albums by the
+  // stamp of the run that read them, and the URLs of the images by the folder they were stored in.
+  struct Recorded {
+    std::map<std::string, std::set<std::string>> entries;
+    std::map<std::string, std::set<std::string>> albums;
+    std::map<std::filesystem::path, std::set<std::string>> images;
+  };
+  const Recorded& recorded() const { return m_recorded; }
+
  private:
   std::string m_stamp;
   std::filesystem::path m_folder;
@@ -69,6 +78,7 @@ class ResumeSource {
   std::map<std::string, std::map<std::filesystem::path, JournalImage>> m_images;
   // The file names recorded for each URL.
   std::map<std::string, std::set<std::string>> m_namesOfUrl;
+  Recorded m_recorded;
 };
 
 }  // namespace mirebay

@@ -272,6 +272,28 @@ TEST_F(Resume, ACompleteRunRemovesItsWholeChainFromItsFolder) {
   EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
 }
 
+// An entry deleted on the site since the cut is only in the cut export: the complete run beside
+// it keeps that export, untouched, and says what it holds that the complete one does not.
+TEST_F(Resume, AnExportThatHoldsWhatTheCompleteOneLacksIsKept) {
+  const Outcome cut = cutAt("/sns/?m=pc&a=page_fh_album&id=2&page=2");
+  const std::filesystem::path folder = cut.summary.document.parent_path();
+  const auto before = filesIn(folder);
+  scriptAccount(sns, {.entryIds = {1, 2, 4, 5, 6}});  // 3 had one image, a comment's photo
+  const Outcome resumed = runInto(folder, {.resumeFrom = cut.summary.document});
+  ASSERT_EQ(resumed.error, "");
+  EXPECT_EQ(resumed.summary.reusedEntries, 5);
+  EXPECT_TRUE(resumed.summary.removedRuns.empty());
+  ASSERT_EQ(resumed.summary.keptRuns.size(), 1u);
+  const KeptRun& kept = resumed.summary.keptRuns[0];
+  EXPECT_EQ(kept.document, cut.summary.document);
+  EXPECT_EQ(std::make_tuple(kept.entries, kept.albums, kept.images), std::make_tuple(1, 0, 1));
+  const auto after = filesIn(folder);
+  for (const auto& [name, bytes] : before) {
+    const auto found = after.find(name);
+    EXPECT_TRUE(found != after.end() && found->second == bytes) << name;
+  }
+}
+
 // One entry removed from the site and one added since the cut: the resumed run writes today's
 // entries, reusing the recorded ones that are still listed.
 TEST_F(Resume, ASiteThatChangedGivesTodaysEntries) {

@@ -826,3 +826,34 @@ TEST_F(HeadlessRun, AnOutputFolderThatIsALinkToAFolderIsWrittenThrough) {
   for (const std::string& name : left) EXPECT_FALSE(name.ends_with(".journal")) << name;
   EXPECT_EQ(std::count(left.begin(), left.end(), cut), 0);
 }
+
+// Resuming one account's unfinished export while signed in as another reuses none of it: the
+// complete export is the other account's, and the unfinished one is not removed as if completed
+// but kept, with a line saying what it holds.
+TEST_F(HeadlessRun, AnUnfinishedExportOfAnotherAccountIsKept) {
+  const std::string cookies = "authchallenge=A; PHPSESSID=P; snsip=S";
+  scriptSite();
+  failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
+  const Result failed = runHeadless(output.path(), base(), cookies, "--no-retry");
+  ASSERT_EQ(failed.exitStatus, 1) << failed.errors;
+  const std::filesystem::path cut = documentPath();
+  const std::string cutBytes = readFileBytes(cut);
+
+  // The other account has no diary and no albums.
+  sns.setPage(kDiaryList, diaryListPage({}));
+  sns.setPage("/sns/?m=pc&a=page_fh_album_list&page=1", albumListPage({}));
+  const Result resumed =
+      runHeadless(output.path(), base(), cookies, "--resume " + cut.filename().string());
+  ASSERT_EQ(resumed.exitStatus, 0) << resumed.errors;
+  EXPECT_TRUE(contains(resumed.output, "\nreused 0 of 0 entries, 0 of 0 albums, 0 of 0 images\n"))
+      << resumed.output;
+  EXPECT_FALSE(contains(resumed.output, "removed")) << resumed.output;
+  EXPECT_TRUE(contains(resumed.output,
+                       "\nkept the unfinished export " + cut.filename().string() +
+                           ": it holds 1 entry that the complete export does not (no longer on "
+                           "the site, or read for another account); delete it once you no longer "
+                           "need them\n"))
+      << resumed.output;
+  EXPECT_EQ(readFileBytes(cut), cutBytes);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(cut).replace_extension(".journal")));
+}
