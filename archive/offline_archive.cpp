@@ -8,6 +8,7 @@
 #include "archive/url_path.h"
 #include "document/document_names.h"
 #include "io/file.h"
+#include "io/output_folder.h"
 
 namespace mirebay {
 
@@ -57,7 +58,7 @@ void writePages(const fs::path& folder, const ArchiveContext& context) {
 
 ArchiveResult writeArchive(const fs::path& documentPath) {
   const ArchiveDocument document = readArchiveDocument(documentPath);
-  const fs::path folder = documentFolder(documentPath);
+  const fs::path folder = resolveFolderLink(documentFolder(documentPath));
   const std::string stem = documentPath.stem().string();
   const std::string stamp = stampOf(stem).value_or(stem);
   const fs::path archiveFolder = folder / (stem + "_archive");

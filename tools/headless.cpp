@@ -146,6 +146,8 @@ void reportComplete(const FinishedExport& finished, bool resumed) {
   for (const std::filesystem::path& removed : summary.removedRuns)
     std::cout << forTerminal("removed the unfinished export it completes: " + removed.string())
               << '\n';
+  for (const KeptRun& kept : summary.keptRuns)
+    std::cout << forTerminal(describeKeptRun(kept)) << '\n';
   tellArchive(finished, std::cout);
 }
 

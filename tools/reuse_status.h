@@ -14,4 +14,8 @@ std::string describeReuse(const ExportSummary& summary);
 // and when, and that what changed on the site since is only in a fresh export. Empty otherwise.
 std::string describeReusedAge(const ExportSummary& summary);
 
+// "kept the unfinished export PATH: it holds 2 entries, 1 album and 3 images that the complete
+// export does not ..." for an earlier export a complete resumed run left in place.
+std::string describeKeptRun(const KeptRun& kept);
+
 }  // namespace mirebay

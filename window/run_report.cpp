@@ -94,6 +94,19 @@ QStringList places(const FinishedExport& outcome) {
   return lines;
 }
 
+// An earlier export a complete resumed run left in place, and why.
+QString keptRunLine(const KeptRun& kept) {
+  QStringList held;
+  if (kept.entries > 0) held << QString("日記 %1 件").arg(kept.entries);
+  if (kept.albums > 0) held << QString("アルバム %1 件").arg(kept.albums);
+  if (kept.images > 0) held << QString("画像 %1 枚").arg(kept.images);
+  return QString(
+             "途中までのエクスポート %1 は残しました。完了したエクスポートにない%2を含んでいます"
+             "（サイトから消えたものか、別のアカウントで読んだもの）。要らなくなったら削除して"
+             "ください。")
+      .arg(shown(kept.document), held.join("、"));
+}
+
 QString archiveDetail(const FinishedExport& outcome) {
   if (outcome.archiveProblem.empty()) return {};
   return QString("ブラウザで読める保存版を作れませんでした: %1")
@@ -105,6 +118,7 @@ QString archiveDetail(const FinishedExport& outcome) {
 RunReport completionReport(const FinishedExport& outcome) {
   QStringList informative{counts(outcome.summary, true)};
   informative << places(outcome);
+  for (const KeptRun& kept : outcome.summary.keptRuns) informative << keptRunLine(kept);
   if (!outcome.archiveProblem.empty())
     informative << "ブラウザで読める保存版は作れませんでした（詳細を表示）。";
   return {"エクスポートが完了しました。", informative.join("\n"), archiveDetail(outcome)};

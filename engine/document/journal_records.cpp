@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <functional>
 #include <optional>
 
 #include "io/file_reuse.h"
@@ -16,7 +17,9 @@ constexpr std::string_view kFirstMagic = "MBYJRNL1";  // no stamps, checksums or
 constexpr std::size_t kFrameSize = 8;
 // A journal holds the document's bytes once more; far beyond any account.
 constexpr std::uint64_t kMaxJournalBytes = std::uint64_t{4} << 30;
-constexpr std::size_t kReadPiece = 1 << 20;
+// One entry or album with all its comments or pictures; far beyond any. A damaged length field
+// reads no more than this (and no more than the file holds) before the checksum ends it.
+constexpr std::uint64_t kMaxRecordBytes = std::uint64_t{256} << 20;
 
 std::uint32_t checksum(std::string_view body) {
   return updateCrc32(0, body);
@@ -122,19 +125,59 @@ std::optional<JournalRecord> readBody(std::string_view body, bool firstFormat) {
   return record;
 }
 
-// The record framed at the start of bytes, and its framed size; nothing when it is cut short
-// or fails its checksum.
-std::optional<std::pair<JournalRecord, std::size_t>> readRecord(std::string_view bytes,
+// The journal's bytes in order, handed out as asked: exactly count bytes, or nothing when fewer
+// are left.
+using TakeBytes = std::function<std::optional<std::string_view>(std::size_t count)>;
+
+// The next framed record and its framed size; nothing when it is cut short, longer than a record
+// can be or fails its checksum: the journal ends there.
+std::optional<std::pair<JournalRecord, std::size_t>> readRecord(const TakeBytes& take,
                                                                 bool firstFormat) {
-  FieldReader frame(bytes.substr(0, kFrameSize));
+  const std::optional<std::string_view> frameBytes = take(kFrameSize);
+  if (!frameBytes) return std::nullopt;
+  FieldReader frame(*frameBytes);
   const std::uint64_t length = frame.number(4);
   const std::uint64_t expected = frame.number(4);
-  if (frame.failed() || bytes.size() - kFrameSize < length) return std::nullopt;
-  const std::string_view body = bytes.substr(kFrameSize, length);
-  if (checksum(body) != expected) return std::nullopt;
-  std::optional<JournalRecord> record = readBody(body, firstFormat);
+  if (length > kMaxRecordBytes) return std::nullopt;
+  const std::optional<std::string_view> body = take(length);
+  if (!body || checksum(*body) != expected) return std::nullopt;
+  std::optional<JournalRecord> record = readBody(*body, firstFormat);
   if (!record) return std::nullopt;
   return std::make_pair(std::move(*record), kFrameSize + length);
+}
+
+// Whether the magic begins a journal, and in which format; throws otherwise.
+bool checkMagic(std::string_view magic, const std::string& name) {
+  if (magic == kMagic) return false;
+  if (magic == kFirstMagic) return true;
+  throw ExportError("journal " + name +
+                    " is not a journal of this program (it does not begin "
+                    "with \"" +
+                    std::string(kMagic) + "\")");
+}
+
+// The records one at a time, so that a damaged tail, however long, is never held whole.
+JournalContents readRecords(const TakeBytes& take, const std::string& name) {
+  const std::optional<std::string_view> magic = take(kMagic.size());
+  const bool firstFormat = checkMagic(magic.value_or(std::string_view()), name);
+  auto first = readRecord(take, firstFormat);
+  if (!first || !std::holds_alternative<JournalSite>(first->first))
+    throw ExportError("journal " + name + " is damaged at its start: no intact SNS base URL");
+  JournalContents contents;
+  contents.snsBaseUrl = std::get<JournalSite>(first->first).snsBaseUrl;
+  std::uint64_t at = kMagic.size() + first->second;
+  while (auto next = readRecord(take, firstFormat)) {
+    // A second site record belongs to no run: treat it as damage.
+    if (std::holds_alternative<JournalSite>(next->first)) break;
+    contents.records.push_back(std::move(next->first));
+    at += next->second;
+    if (at > kMaxJournalBytes)
+      throw ExportError("journal " + name + " is larger than " +
+                            std::to_string(kMaxJournalBytes >> 30) + " GiB, more than a run writes",
+                        FailureKind::File);
+  }
+  contents.intactSize = at;
+  return contents;
 }
 
 }  // namespace
@@ -165,6 +208,8 @@ std::string encodeJournalRecord(const JournalRecord& record) {
     putNumber(body, image.crc32.value(), 4);
     putText(body, image.folder);
   }
+  // Never written, so that it does not end the journal for the records after it.
+  if (body.size() > kMaxRecordBytes) return {};
   std::string framed;
   putNumber(framed, body.size(), 4);
   putNumber(framed, checksum(body), 4);
@@ -176,50 +221,31 @@ std::uint32_t updateCrc32(std::uint32_t crc, std::string_view data) {
       crc32_z(crc, reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
-namespace {
-
-// Whether bytes begin like a journal, and in which format; throws otherwise.
-bool checkMagic(std::string_view bytes, const std::string& name) {
-  if (bytes.starts_with(kMagic)) return false;
-  if (bytes.starts_with(kFirstMagic)) return true;
-  throw ExportError("journal " + name +
-                    " is not a journal of this program (it does not begin "
-                    "with \"" +
-                    std::string(kMagic) + "\")");
-}
-
-}  // namespace
-
 JournalContents decodeJournal(std::string_view bytes, const std::string& name) {
-  const bool firstFormat = checkMagic(bytes, name);
-  std::size_t at = kMagic.size();
-  auto first = readRecord(bytes.substr(at), firstFormat);
-  if (!first || !std::holds_alternative<JournalSite>(first->first))
-    throw ExportError("journal " + name + " is damaged at its start: no intact SNS base URL");
-  JournalContents contents;
-  contents.snsBaseUrl = std::get<JournalSite>(first->first).snsBaseUrl;
-  at += first->second;
-  while (auto next = readRecord(bytes.substr(at), firstFormat)) {
-    // A second site record belongs to no run: treat it as damage.
-    if (std::holds_alternative<JournalSite>(next->first)) break;
-    contents.records.push_back(std::move(next->first));
-    at += next->second;
-  }
-  contents.intactSize = at;
-  return contents;
+  return readRecords(
+      [&](std::size_t count) -> std::optional<std::string_view> {
+        if (bytes.size() < count) return std::nullopt;
+        const std::string_view taken = bytes.substr(0, count);
+        bytes.remove_prefix(count);
+        return taken;
+      },
+      name);
 }
 
 JournalContents readJournal(const std::filesystem::path& path) {
   RegularFileReader file(path);
-  std::string bytes;
-  file.read(bytes, kMagic.size());
-  checkMagic(bytes, path.string());
-  while (file.read(bytes, kReadPiece) > 0)
-    if (bytes.size() > kMaxJournalBytes)
-      throw ExportError("journal " + path.string() + " is larger than " +
-                            std::to_string(kMaxJournalBytes >> 30) + " GiB, more than a run writes",
-                        FailureKind::File);
-  return decodeJournal(bytes, path.string());
+  std::uint64_t left = file.size();
+  std::string piece;
+  return readRecords(
+      [&](std::size_t count) -> std::optional<std::string_view> {
+        // Checked before reading: a length field larger than what is left allocates nothing.
+        if (left < count) return std::nullopt;
+        piece.clear();
+        if (file.read(piece, count) < count) return std::nullopt;
+        left -= count;
+        return piece;
+      },
+      path.string());
 }
 
 }  // namespace mirebay

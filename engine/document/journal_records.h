@@ -22,7 +22,7 @@ namespace mirebay {
 //
 // The run appends one record after each finished unit. A record cut short or changed (the
 // program killed while writing) fails its length or CRC check; it and all that follows it are
-// ignored.
+// ignored. A record is at most 256 MiB: a longer length field is damage too.
 
 struct JournalSite {
   std::string snsBaseUrl;
@@ -62,7 +62,8 @@ using JournalRecord = std::variant<JournalSite, JournalEntry, JournalAlbum, Jour
 
 // The first bytes of every journal: the magic and the site record.
 std::string journalStart(const std::string& snsBaseUrl);
-// One framed record, ready to append. An image needs its checksum.
+// One framed record, ready to append; empty for a record longer than a journal holds (its unit
+// is then read from the site again on resume). An image needs its checksum.
 std::string encodeJournalRecord(const JournalRecord& record);
 
 // CRC-32 (zlib's) of data following crc over what came before it; 0 to begin.
@@ -79,7 +80,8 @@ struct JournalContents {
 JournalContents decodeJournal(std::string_view bytes, const std::string& name);
 
 // Reads the journal file at path: only a regular file, its magic checked before anything else is
-// read, the rest in pieces. Throws ExportError naming the file.
+// read, then one record at a time, never more than a record and what the file holds. Throws
+// ExportError naming the file, also when its intact records pass 4 GiB.
 JournalContents readJournal(const std::filesystem::path& path);
 
 }  // namespace mirebay

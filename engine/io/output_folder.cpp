@@ -77,6 +77,16 @@ bool isWritableFolder(const std::filesystem::path& folder) {
   return creationError(folder) == 0;
 }
 
+std::filesystem::path resolveFolderLink(const std::filesystem::path& folder) {
+  // "Documents/" names the link as well.
+  const std::filesystem::path named = folder.has_filename() ? folder : folder.parent_path();
+  std::error_code error;
+  if (!std::filesystem::is_symlink(named, error) || !std::filesystem::is_directory(named, error))
+    return folder;
+  std::filesystem::path resolved = std::filesystem::canonical(named, error);
+  return error ? folder : resolved;
+}
+
 void checkOutputFolder(const std::filesystem::path& folder) {
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error))

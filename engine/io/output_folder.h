@@ -20,6 +20,11 @@ bool isSystemFolder(const std::filesystem::path& folder);
 // counts even for root).
 bool isWritableFolder(const std::filesystem::path& folder);
 
+// The folder itself when it is a symbolic link to a folder (a person's documents folder often
+// is): the folder it leads to, taken once, so that every output goes into that one folder, where
+// they are made without following any link. Anything else as it is.
+std::filesystem::path resolveFolderLink(const std::filesystem::path& folder);
+
 // Throws ExportError naming the folder when it is missing, not a folder, or cannot be written.
 void checkOutputFolder(const std::filesystem::path& folder);
 

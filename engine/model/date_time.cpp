@@ -73,6 +73,12 @@ DateTime makeDateTime(int year, int month, int day, int hour, int minute, std::s
   return {year, month, day, hour, minute};
 }
 
+bool isValidDateTime(const DateTime& value) {
+  return value.year >= 1 && value.year <= 9999 && value.month >= 1 && value.month <= 12 &&
+         value.day >= 1 && value.day <= daysInMonth(value.year, value.month) && value.hour >= 0 &&
+         value.hour <= 23 && value.minute >= 0 && value.minute <= 59;
+}
+
 std::string formatDateTime(const DateTime& value, std::chrono::minutes utcOffset) {
   char text[48];
   int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:00.000", value.year,

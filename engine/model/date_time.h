@@ -25,6 +25,9 @@ DateTime makeDateTime(std::string_view year, std::string_view month, std::string
 DateTime makeDateTime(int year, int month, int day, int hour, int minute,
                       std::string_view where = {});
 
+// Whether the fields form a valid date (year 1..9999) and time of day, as makeDateTime requires.
+bool isValidDateTime(const DateTime& value);
+
 // "yyyy-mm-ddThh:nn:ss.zzz" followed by the offset from UTC ("Z", "+09:00", "-05:00"); the
 // local zone's offset comes from io/local_time.
 std::string formatDateTime(const DateTime& value, std::chrono::minutes utcOffset);

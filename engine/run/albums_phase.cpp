@@ -18,7 +18,7 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
   const std::string& albumLink = recorded.albumLink;
   auto writePictures = [&](const std::vector<AlbumPicture>& pictures) {
     for (const AlbumPicture& picture : pictures) {
-      writePicture(writer, picture);
+      writePicture(writer, picture, run.imageNames());
       ++run.summary().pictures;
       ++recorded.pictures;
       recorded.imageUrls.push_back(picture.url);
@@ -31,7 +31,7 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
   const std::string albumPage = run.fetchPage(albumLink);
   const Album album = parseAlbum(baseUrl, albumPage, albumLink);
   if (!album.coverUrl.empty()) recorded.imageUrls.push_back(album.coverUrl);
-  writeAlbumHead(writer, album);
+  writeAlbumHead(writer, album, run.imageNames());
 
   auto shownItems = [](const std::vector<AlbumPicture>& pictures) {
     ShownItems shown;
@@ -84,9 +84,12 @@ void exportAlbums(ExportRun& run, JsonWriter& writer, const std::vector<std::str
 
   for (const std::string& albumLink : albumLinks) {
     JournalAlbum recorded;
-    const JournalAlbum* reused = earlier ? earlier->album(albumLink) : nullptr;
+    const Reusable<JournalAlbum>* reused = earlier ? earlier->album(albumLink) : nullptr;
+    // Its images keep the names its bytes give them, unless this run gave one to another URL.
+    if (reused && !run.imageNames().claim(reused->record.imageUrls, reused->imageNames))
+      reused = nullptr;
     if (reused) {
-      recorded = *reused;
+      recorded = reused->record;
       writer.writeRecordedValue(recorded.bytes);
       run.summary().pictures += static_cast<int>(recorded.pictures);
       ++run.summary().reusedAlbums;

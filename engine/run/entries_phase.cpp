@@ -46,9 +46,12 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
   DiaryEntry entry;
   for (const std::string& editLink : editLinks) {
     JournalEntry recorded;
-    const JournalEntry* reused = earlier ? earlier->entry(editLink) : nullptr;
+    const Reusable<JournalEntry>* reused = earlier ? earlier->entry(editLink) : nullptr;
+    // Its images keep the names its bytes give them, unless this run gave one to another URL.
+    if (reused && !run.imageNames().claim(reused->record.imageUrls, reused->imageNames))
+      reused = nullptr;
     if (reused) {
-      recorded = *reused;
+      recorded = reused->record;
       writer.writeRecordedValue(recorded.bytes);
       ++run.summary().reusedEntries;
       run.noteReused(recorded.stamp);
@@ -58,7 +61,7 @@ void exportEntries(ExportRun& run, JsonWriter& writer, const std::vector<std::st
       readEntry(run, editLink, entry, recorded.imageUrls);
       // Only now, with every page read, so a failure leaves nothing of this entry.
       writer.startCopy();
-      writeEntry(writer, entry);
+      writeEntry(writer, entry, run.imageNames());
       recorded.bytes = writer.takeCopy();
       recorded.comments = static_cast<std::uint32_t>(entry.comments.size());
     }

@@ -53,8 +53,8 @@ void beginOutputs(ExportRun& run, JsonWriter& writer) {
 }
 
 // The listings, the document and the images, with the document closed well-formed on every path
-// out.
-void writeExport(ExportRun& run) {
+// out; what the export holds once complete.
+ExportContents writeExport(ExportRun& run) {
   const std::filesystem::path& outputFolder = run.settings().outputFolder;
   const std::vector<std::string> editLinks = readDiaryListing(run);
 
@@ -89,6 +89,12 @@ void writeExport(ExportRun& run) {
   run.progress().startPhase(RunPhase::AlbumImages, albumImageUrls.size());
   downloadImages(run, albumImageUrls);
   run.finishOutputs();
+
+  ExportContents contents{{editLinks.begin(), editLinks.end()},
+                          {albumLinks.begin(), albumLinks.end()},
+                          {diaryImageUrls.begin(), diaryImageUrls.end()}};
+  contents.images.insert(albumImageUrls.begin(), albumImageUrls.end());
+  return contents;
 }
 
 }  // namespace
@@ -224,8 +230,10 @@ void ExportRun::finishOutputs() {
   if (m_journal) m_journal->remove();
 }
 
-ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
+ExportSummary runExport(const RunSettings& given, const std::vector<std::string>& cookies,
                         RunObserver* observer) {
+  RunSettings settings = given;
+  settings.outputFolder = resolveFolderLink(given.outputFolder);
   std::optional<ExportRun> run;
   ExportSummary summary;
   try {
@@ -233,18 +241,22 @@ ExportSummary runExport(const RunSettings& settings, const std::vector<std::stri
     checkOutputFolder(settings.outputFolder);
     removeLeftoverStagedFiles(settings.outputFolder);
     run.emplace(settings, cookies, observer);
-    writeExport(*run);
+    const ExportContents written = writeExport(*run);
     summary = run->summary();
     std::vector<std::filesystem::path> replaced = settings.earlierRuns;
+    ResumeSource::Recorded recorded;
     // Read from the journal too: a caller may know only the run it goes on from.
     if (const ResumeSource* earlier = run->resumeSource()) {
       const std::vector<std::filesystem::path> chain = earlier->earlierRunDocuments();
       replaced.insert(replaced.end(), chain.begin(), chain.end());
+      recorded = earlier->recorded();
     }
     run.reset();
     if (!settings.resumeFrom.empty()) {
       replaced.push_back(settings.resumeFrom);
-      summary.removedRuns = removeReplacedRuns(settings.outputFolder, replaced);
+      ReplacedRuns outcome = removeReplacedRuns(settings.outputFolder, replaced, recorded, written);
+      summary.removedRuns = std::move(outcome.removed);
+      summary.keptRuns = std::move(outcome.kept);
     }
   } catch (const std::exception& error) {
     // The document is closed by now: writeExport's own objects are gone.

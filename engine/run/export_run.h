@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/image_names.h"
 #include "document/journal_records.h"
 #include "io/file.h"
 #include "io/http_client.h"
@@ -24,9 +25,10 @@
 
 namespace mirebay {
 
-// One whole export into settings.outputFolder with the session's cookies, on the calling thread,
-// told to observer as it goes. Returns what it wrote; every failure passes out as RunFailed,
-// carrying what the run had written, once the document has been closed.
+// One whole export into settings.outputFolder (where it leads, when it is a link to a folder) with
+// the session's cookies, on the calling thread, told to observer as it goes. Returns what it wrote;
+// every failure passes out as RunFailed, carrying what the run had written, once the document has
+// been closed.
 ExportSummary runExport(const RunSettings& settings, const std::vector<std::string>& cookies,
                         RunObserver* observer = nullptr);
 
@@ -39,6 +41,8 @@ class ExportRun {
   const RunSettings& settings() const { return m_settings; }
   RunProgress& progress() { return m_progress; }
   ExportSummary& summary() { return m_summary; }
+  // The names the run's images stand by in the document and in the image folder.
+  ImageNames& imageNames() { return m_imageNames; }
 
   // The pause before every request of the run but the first (from the end of the answer
   // before), a GET, the body as UTF-8 text
@@ -92,6 +96,7 @@ class ExportRun {
   HttpClient m_client;
   RunProgress m_progress;
   ExportSummary m_summary;
+  ImageNames m_imageNames;
   std::string m_stamp;
   std::optional<StagingFolder> m_imageStaging;
   std::optional<JournalFile> m_journal;

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "document/image_names.h"
 #include "document/journal_records.h"
 #include "io/file_reuse.h"
 #include "io/staged_file.h"
 #include "model/export_error.h"
-#include "model/links.h"
 #include "pages/sign_in_page.h"
 #include "run/disk_reserve.h"
 #include "run/export_run.h"
@@ -24,19 +24,11 @@ namespace {
 
 constexpr std::size_t kImageBufferSize = 32768;
 
-// The image's file name, refused unless it names a plain file inside the image folder.
-std::string imageFileName(const std::string& url) {
-  const std::string name = extractImageFileName(url);
-  const char* problem = nullptr;
-  if (name.empty())
-    problem = "no \"filename=\" value followed by \"&\"";
-  else if (name == "." || name == "..")
-    problem = "the file name is \".\" or \"..\"";
-  else if (name.find_first_of("/\\") != std::string::npos)
-    problem = "the file name holds \"/\" or \"\\\"";
-  else if (name.find('\0') != std::string::npos)
-    problem = "the file name holds a NUL character";
-  if (problem)
+// The image's name in the run's register, refused unless it names a plain file inside the image
+// folder.
+std::string imageFileName(ExportRun& run, const std::string& url) {
+  std::string name = run.imageNames().nameFor(url);
+  if (const char* problem = imageNameProblem(name))
     throw ExportError("image URL " + forMessage(url) +
                       " has no usable file name: " + std::string(problem));
   return name;
@@ -72,7 +64,7 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
 
   const ResumeSource* earlier = run.resumeSource();
   for (const std::string& url : imageUrls) {
-    const std::string name = imageFileName(url);
+    const std::string name = imageFileName(run, url);
     // The body goes to a staged file of its own: a file under the image's name is always
     // complete, and a failed download touches no other file.
     std::optional<StagedFile> staged;

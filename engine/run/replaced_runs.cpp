@@ -29,24 +29,61 @@ bool isUnfinishedAndIdle(const std::filesystem::path& outputFolder,
          openRegularFile(document, O_RDONLY).lock(false);
 }
 
+int countMissing(const std::set<std::string>& held, const std::set<std::string>& complete) {
+  int missing = 0;
+  for (const std::string& item : held) missing += !complete.contains(item);
+  return missing;
+}
+
+// The entries or albums the run of stamp holds that the complete export does not: those it read,
+// and those read by a run that is not replaced here, which it may have written as well.
+int missingUnits(const std::map<std::string, std::set<std::string>>& readBy,
+                 const std::string& stamp, const std::set<std::string>& replacedStamps,
+                 const std::set<std::string>& complete) {
+  int missing = 0;
+  for (const auto& [reader, links] : readBy)
+    if (reader == stamp || !replacedStamps.contains(reader))
+      missing += countMissing(links, complete);
+  return missing;
+}
+
 }  // namespace
 
-std::vector<std::filesystem::path> removeReplacedRuns(
-    const std::filesystem::path& outputFolder,
-    const std::vector<std::filesystem::path>& earlierDocuments) {
-  std::vector<std::filesystem::path> removed;
+ReplacedRuns removeReplacedRuns(const std::filesystem::path& outputFolder,
+                                const std::vector<std::filesystem::path>& earlierDocuments,
+                                const ResumeSource::Recorded& recorded,
+                                const ExportContents& complete) {
+  std::vector<std::pair<std::filesystem::path, std::string>> replaced;
+  std::set<std::string> replacedStamps;
   for (const std::filesystem::path& document : earlierDocuments) {
     const std::string stamp = runStampOf(document);
-    if (!isUnfinishedAndIdle(outputFolder, document, stamp)) continue;
+    if (!isUnfinishedAndIdle(outputFolder, document, stamp) || replacedStamps.contains(stamp))
+      continue;
+    replaced.emplace_back(document, stamp);
+    replacedStamps.insert(stamp);
+  }
+
+  ReplacedRuns outcome;
+  for (const auto& [document, stamp] : replaced) {
+    KeptRun kept{document};
+    kept.entries = missingUnits(recorded.entries, stamp, replacedStamps, complete.entries);
+    kept.albums = missingUnits(recorded.albums, stamp, replacedStamps, complete.albums);
+    for (const auto& [folder, urls] : recorded.images)
+      if (isSameFile(folder, outputFolder / stamp))
+        kept.images += countMissing(urls, complete.images);
+    if (kept.entries + kept.albums + kept.images > 0) {
+      outcome.kept.push_back(kept);
+      continue;
+    }
     const std::string name = exportName(stamp);
     // The document first: without it the rest is no longer offered as an export to resume.
     if (!removeQuietly(documentPath(outputFolder, stamp))) continue;
     removeTreeQuietly(outputFolder / stamp);
     removeTreeQuietly(outputFolder / (name + "_archive"));
     removeQuietly(journalPath(outputFolder, stamp));
-    removed.push_back(document);
+    outcome.removed.push_back(document);
   }
-  return removed;
+  return outcome;
 }
 
 }  // namespace mirebay

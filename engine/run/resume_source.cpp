@@ -1,14 +1,16 @@
 #include "run/resume_source.h"
 
+#include <optional>
 #include <set>
 #include <variant>
 
 #include "document/document_names.h"
+#include "document/image_names.h"
 #include "document/recorded_dates.h"
+#include "document/recorded_objects.h"
 #include "io/file_reuse.h"
 #include "io/file_system.h"
 #include "model/export_error.h"
-#include "model/links.h"
 
 namespace mirebay {
 
@@ -18,6 +20,15 @@ template <typename Map>
 const typename Map::mapped_type* find(const Map& map, const std::string& key) {
   const auto found = map.find(key);
   return found == map.end() ? nullptr : &found->second;
+}
+
+// The records whose bytes are one object of the document's shape, with their image names.
+template <typename Record>
+void keepReusable(std::map<std::string, Record>& records,
+                  std::map<std::string, Reusable<Record>>& reusable) {
+  for (auto& [link, record] : records)
+    if (std::optional<std::vector<std::string>> names = recordedImageNames(record))
+      reusable.emplace(link, Reusable<Record>{std::move(record), std::move(*names)});
 }
 
 }  // namespace
@@ -47,44 +58,58 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
     if (unit.stamp.empty()) unit.stamp = m_stamp;
     return unit;
   };
+  // The last record of a link is the one its run wrote last.
+  std::map<std::string, JournalEntry> entries;
+  std::map<std::string, JournalAlbum> albums;
   for (const JournalRecord& record : contents.records) {
     if (const auto* entry = std::get_if<JournalEntry>(&record)) {
-      m_entries.insert_or_assign(entry->editLink, stamped(*entry));
+      const JournalEntry& unit =
+          entries.insert_or_assign(entry->editLink, stamped(*entry)).first->second;
+      m_recorded.entries[unit.stamp].insert(unit.editLink);
     } else if (const auto* album = std::get_if<JournalAlbum>(&record)) {
-      m_albums.insert_or_assign(album->albumLink, stamped(*album));
+      const JournalAlbum& unit =
+          albums.insert_or_assign(album->albumLink, stamped(*album)).first->second;
+      m_recorded.albums[unit.stamp].insert(unit.albumLink);
     } else if (const auto* image = std::get_if<JournalImage>(&record)) {
-      // Without a checksum (first format) a file of the right size may still hold other bytes
-      // (zeros after a power loss): never trusted.
-      if (!image->crc32) continue;
       const std::filesystem::path folder =
           image->folder.empty() ? m_imageFolder : (m_folder / image->folder).lexically_normal();
+      m_recorded.images[folder].insert(image->url);
+      // Without a checksum (first format) a file of the right size may still hold other bytes
+      // (zeros after a power loss): never trusted. A name that is not a plain file name would
+      // reach outside its folder.
+      if (!image->crc32 || imageNameProblem(image->fileName)) continue;
       m_images[image->fileName].insert_or_assign(folder, *image);
+      m_namesOfUrl[image->url].insert(image->fileName);
     }
   }
+  keepReusable(entries, m_entries);
+  keepReusable(albums, m_albums);
 }
 
-const JournalEntry* ResumeSource::entry(const std::string& editLink) const {
-  const JournalEntry* recorded = find(m_entries, editLink);
-  return recorded && datesWrittenAlike(recorded->bytes) ? recorded : nullptr;
+const Reusable<JournalEntry>* ResumeSource::entry(const std::string& editLink) const {
+  const Reusable<JournalEntry>* recorded = find(m_entries, editLink);
+  return recorded && datesWrittenAlike(recorded->record.bytes) ? recorded : nullptr;
 }
 
-const JournalAlbum* ResumeSource::album(const std::string& albumLink) const {
-  const JournalAlbum* recorded = find(m_albums, albumLink);
-  return recorded && datesWrittenAlike(recorded->bytes) ? recorded : nullptr;
+const Reusable<JournalAlbum>* ResumeSource::album(const std::string& albumLink) const {
+  const Reusable<JournalAlbum>* recorded = find(m_albums, albumLink);
+  return recorded && datesWrittenAlike(recorded->record.bytes) ? recorded : nullptr;
 }
 
 std::vector<ResumeSource::StoredImage> ResumeSource::storedImages(const std::string& url) const {
   std::vector<StoredImage> stored;
-  const auto named = m_images.find(extractImageFileName(url));
-  if (named == m_images.end()) return stored;
-  for (const auto& [folder, image] : named->second) {
-    if (image.url != url) continue;
-    StoredImage candidate{folder / image.fileName, image.size, *image.crc32};
-    if (regularFileSize(candidate.file) != image.size) continue;
-    if (folder == m_imageFolder)
-      stored.insert(stored.begin(), candidate);
-    else
-      stored.push_back(candidate);
+  const auto names = m_namesOfUrl.find(url);
+  if (names == m_namesOfUrl.end()) return stored;
+  for (const std::string& name : names->second) {
+    for (const auto& [folder, image] : m_images.at(name)) {
+      if (image.url != url) continue;
+      StoredImage candidate{folder / image.fileName, image.size, *image.crc32};
+      if (regularFileSize(candidate.file) != image.size) continue;
+      if (folder == m_imageFolder)
+        stored.insert(stored.begin(), candidate);
+      else
+        stored.push_back(candidate);
+    }
   }
   return stored;
 }
@@ -92,8 +117,8 @@ std::vector<ResumeSource::StoredImage> ResumeSource::storedImages(const std::str
 std::vector<JournalRecord> ResumeSource::carriedRecords(
     const std::filesystem::path& outputFolder) const {
   std::vector<JournalRecord> records;
-  for (const auto& [link, entry] : m_entries) records.push_back(entry);
-  for (const auto& [link, album] : m_albums) records.push_back(album);
+  for (const auto& [link, entry] : m_entries) records.push_back(entry.record);
+  for (const auto& [link, album] : m_albums) records.push_back(album.record);
   for (const auto& [name, byFolder] : m_images) {
     for (const auto& [folder, image] : byFolder) {
       JournalImage carried = image;
@@ -108,8 +133,8 @@ std::vector<JournalRecord> ResumeSource::carriedRecords(
 
 std::vector<std::filesystem::path> ResumeSource::earlierRunDocuments() const {
   std::set<std::string> stamps;
-  for (const auto& [link, entry] : m_entries) stamps.insert(entry.stamp);
-  for (const auto& [link, album] : m_albums) stamps.insert(album.stamp);
+  for (const auto& [link, entry] : m_entries) stamps.insert(entry.record.stamp);
+  for (const auto& [link, album] : m_albums) stamps.insert(album.record.stamp);
   stamps.erase(m_stamp);
   std::vector<std::filesystem::path> documents;
   for (const std::string& stamp : stamps) documents.push_back(documentPath(m_folder, stamp));

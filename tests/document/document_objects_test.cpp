@@ -36,6 +36,7 @@ class DocumentObjectsTest : public ::testing::Test {
 };
 
 TEST_F(DocumentObjectsTest, EntryKeysInOrderWithFileNamesAndComments) {
+  ImageNames names;
   DiaryEntry entry;
   entry.subject = "春の&quot;散歩&quot;";
   entry.body = "一行目<br />\n二行目";
@@ -68,15 +69,16 @@ TEST_F(DocumentObjectsTest, EntryKeysInOrderWithFileNamesAndComments) {
       "      }\r\n"
       "    ]\r\n"
       "  }\r\n]";
-  EXPECT_EQ(written([&](JsonWriter& writer) { writeEntry(writer, entry); }), expected);
+  EXPECT_EQ(written([&](JsonWriter& writer) { writeEntry(writer, entry, names); }), expected);
 }
 
 TEST_F(DocumentObjectsTest, AlbumHeadThenPicturesAsRead) {
+  ImageNames names;
   Album album{"海", "", "", Visibility::Public, makeDateTime(2012, 5, 6, 22, 10)};
   const std::string text = written([&](JsonWriter& writer) {
     writer.writeStartObject();
-    writeAlbumHead(writer, album);
-    writePicture(writer, {"http://h/img.php?filename=pic1.jpg&m=pc", "夕方の光"});
+    writeAlbumHead(writer, album, names);
+    writePicture(writer, {"http://h/img.php?filename=pic1.jpg&m=pc", "夕方の光"}, names);
     writer.writeEndArray();
     writer.writeEndObject();
   });

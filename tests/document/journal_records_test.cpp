@@ -1,11 +1,15 @@
 #include "document/journal_records.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
 #include "first_format_journal.h"
 #include "model/export_error.h"
+#include "temp_dir.h"
 #include "test_text.h"
 
 using namespace mirebay;
@@ -132,5 +136,35 @@ TEST(JournalRecords, AJournalWithoutAnIntactStartIsRefused) {
   for (const auto& [bytes, reason] : cases) {
     const std::string message = errorOf([&] { decodeJournal(bytes, "/out/tavsns_1.journal"); });
     EXPECT_TRUE(contains(message, "journal /out/tavsns_1.journal " + reason)) << message;
+  }
+}
+
+// A journal whose damaged tail is a gibibyte (a sparse file) is read within bounded memory,
+// whatever length its first damaged frame claims: a frame is never read beyond what a record can
+// be, nor beyond what the file holds.
+TEST(JournalRecords, ADamagedTailIsNeverHeldWhole) {
+  const TempDir dir;
+  const std::filesystem::path path = dir.path() / "tavsns_1.journal";
+  const std::string intact = journalStart(kBase) + encodeJournalRecord(sampleRecords()[0]);
+  constexpr std::uint64_t kTail = std::uint64_t{1} << 30;
+  for (const std::uint32_t claimed : {0xFFFFFFFFu, 300u << 20, 200u << 20}) {
+    SCOPED_TRACE(claimed);
+    std::string frame;
+    for (const std::uint32_t field : {claimed, 0x12345678u})
+      for (int i = 0; i < 4; ++i) frame += static_cast<char>((field >> (8 * i)) & 0xFF);
+    writeFileBytes(path, intact + frame);
+    std::filesystem::resize_file(path, intact.size() + kTail);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const JournalContents contents = readJournal(path);
+      ::_exit(contents.records.size() == 1 && contents.intactSize == intact.size() ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // In KiB: no more than the longest record and the program itself.
+    EXPECT_LT(usage.ru_maxrss, 300 << 10);
   }
 }

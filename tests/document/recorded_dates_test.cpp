@@ -28,6 +28,10 @@ TEST(RecordedDates, AnObjectIsAlikeWhenEveryDateReadsTheSameInTodaysZone) {
       {"UTC", summerInLondon, false},
       {"UTC", winterInLondon, true},
       {"UTC", "{\"created_at\": \"2012-01-01\"}", false},
+      // From a journal anyone may have written: a date that does not exist is no match.
+      {"UTC", "{\"created_at\": \"2012-13-01T10:00:00.000Z\"}", false},
+      {"UTC", "{\"created_at\": \"2012-02-30T10:00:00.000Z\"}", false},
+      {"UTC", "{\"created_at\": \"2o12-01-01T10:00:00.000Z\"}", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + c.bytes);

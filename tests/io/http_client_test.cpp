@@ -74,7 +74,7 @@ TEST_F(HttpClientTest, CookiesGoWithEveryRequestToTheHostAsGiven) {
     HttpClient client("127.0.0.1", testCase.cookies);
     EXPECT_EQ(client.get(url("/sns/list.php")), "list");
     EXPECT_EQ(client.get(url("/img/show.php?filename=a.jpg&x=1")), "image");
-    EXPECT_EQ(client.get(url("/")), "");  // unscripted: 404
+    EXPECT_EQ(client.get(url("/")), test::kNotFoundPage);  // unscripted: 404
     std::vector<FakeSns::Request> requests = sns.requests();
     ASSERT_EQ(requests.size(), 3u);
     for (const FakeSns::Request& request : requests)

@@ -330,14 +330,14 @@ TEST_F(RunHostile, LinksWithSpacesAndControlCharacters) {
   EXPECT_EQ(document()["entries"][0]["images"][0], "a b.jpg");
   EXPECT_EQ(readFileBytes(imageFolder() / "a b.jpg"), "spaced");
 
-  // A comment's photo link may span lines.
+  // A comment's photo link may span lines: as in a browser, its line breaks are no part of it.
   sns.setPage(kMonth, monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1"}));
   sns.setPage(
       commentTarget(1),
       commentPage(
           {{.photoLinks = {"./img.php?filename=\x1B[2J\r\nerror: forged/x.jpg&amp;m=pc"}}}));
   const std::string message = runExpectingError();
-  EXPECT_NE(message.find("filename=\\x1B[2J\\x0D\\x0Aerror: forged/x.jpg&m=pc"), std::string::npos)
+  EXPECT_NE(message.find("filename=\\x1B[2Jerror: forged/x.jpg&m=pc"), std::string::npos)
       << message;
   for (unsigned char c : message) EXPECT_GE(c, 0x20);
 }

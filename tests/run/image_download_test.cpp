@@ -51,27 +51,62 @@ TEST_F(RunImages, BodiesAreStoredUnderTheirFileNamesWhateverTheStatus) {
   const std::string binary("\x89PNG\r\n\x1a\n\0\xff", 10);
   scriptEntryWithImages({"./img.php?filename=a_1.jpg&amp;m=pc", "./img.php?filename=a%20b.jpg&m=pc",
                          "./img.php?filename=missing.jpg&m=pc",
-                         // The same URL twice, and two URLs with one name: the later body stays.
-                         "./img.php?filename=twice.jpg&m=pc", "./img.php?filename=twice.jpg&m=pc",
-                         "./img.php?filename=same.jpg&m=pc", "./img2.php?filename=same.jpg&m=pc"});
+                         // The same URL twice: stored twice under its one name.
+                         "./img.php?filename=twice.jpg&m=pc", "./img.php?filename=twice.jpg&m=pc"});
   image("/sns/img.php?filename=a_1.jpg&m=pc", binary);
   image("/sns/img.php?filename=a%20b.jpg&m=pc", "space");
   image("/sns/img.php?filename=missing.jpg&m=pc", "<html>Not Found</html>", 404);
   image("/sns/img.php?filename=twice.jpg&m=pc", "twice");
-  image("/sns/img.php?filename=same.jpg&m=pc", "earlier");
-  image("/sns/img2.php?filename=same.jpg&m=pc", "later");
   run({"PHPSESSID=s1", "snsip=ip"});
 
   EXPECT_TRUE(completed);
-  EXPECT_EQ(storedFiles(), (std::vector<std::string>{"a%20b.jpg", "a_1.jpg", "missing.jpg",
-                                                     "same.jpg", "twice.jpg"}));
+  EXPECT_EQ(storedFiles(),
+            (std::vector<std::string>{"a%20b.jpg", "a_1.jpg", "missing.jpg", "twice.jpg"}));
   EXPECT_EQ(stored("a_1.jpg"), binary);
   EXPECT_EQ(stored("a%20b.jpg"), "space");
   EXPECT_EQ(stored("missing.jpg"), "<html>Not Found</html>");
-  EXPECT_EQ(stored("same.jpg"), "later");
-  EXPECT_EQ(imageRequests().size(), 7u);
+  EXPECT_EQ(stored("twice.jpg"), "twice");
+  EXPECT_EQ(imageRequests().size(), 5u);
   for (const auto& request : sns.requests())
     EXPECT_EQ(request.cookie, "PHPSESSID=s1; snsip=ip") << request.target;
+}
+
+// Two URLs that give one file name never share a file: the first keeps the name, the other gets a
+// name of its own, which the document gives it too. A name the site itself gives that looks like
+// such a derived one is just another name, and a URL seen again keeps its name.
+TEST_F(RunImages, TwoUrlsWithOneFileNameKeepTheirOwnFiles) {
+  scriptEntryWithImages({"./img.php?filename=same.jpg&m=pc", "./img2.php?filename=same.jpg&m=pc",
+                         "./img.php?filename=same~2.jpg&m=pc", "./img.php?filename=same.jpg&m=pc",
+                         "./img3.php?filename=same.jpg&m=pc", "./img.php?filename=noext&m=pc",
+                         "./img2.php?filename=noext&m=pc"});
+  image("/sns/img.php?filename=same.jpg&m=pc", "first");
+  image("/sns/img2.php?filename=same.jpg&m=pc", "second");
+  image("/sns/img.php?filename=same~2.jpg&m=pc", "the site's own");
+  image("/sns/img3.php?filename=same.jpg&m=pc", "third");
+  image("/sns/img.php?filename=noext&m=pc", "no extension");
+  image("/sns/img2.php?filename=noext&m=pc", "no extension 2");
+  run();
+
+  ASSERT_TRUE(completed);
+  EXPECT_TRUE(contains(documentText(),
+                       "\"images\": [\r\n"
+                       "        \"same.jpg\",\r\n        \"same~2.jpg\",\r\n"
+                       "        \"same~2~2.jpg\",\r\n        \"same.jpg\",\r\n"
+                       "        \"same~3.jpg\",\r\n        \"noext\",\r\n"
+                       "        \"noext~2\"\r\n      ]"))
+      << documentText();
+  const std::pair<const char*, const char*> files[] = {
+      {"same.jpg", "first"},   {"same~2.jpg", "second"},  {"same~2~2.jpg", "the site's own"},
+      {"same~3.jpg", "third"}, {"noext", "no extension"}, {"noext~2", "no extension 2"},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, body] : files) {
+    EXPECT_EQ(stored(name), body) << name;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(storedFiles(), names);
+  EXPECT_EQ(imageRequests().size(), 7u);
 }
 
 TEST_F(RunImages, ImagesOnAnotherHostGetNoCookies) {

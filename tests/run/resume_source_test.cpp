@@ -272,6 +272,28 @@ TEST_F(Resume, ACompleteRunRemovesItsWholeChainFromItsFolder) {
   EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
 }
 
+// An entry deleted on the site since the cut is only in the cut export: the complete run beside
+// it keeps that export, untouched, and says what it holds that the complete one does not.
+TEST_F(Resume, AnExportThatHoldsWhatTheCompleteOneLacksIsKept) {
+  const Outcome cut = cutAt("/sns/?m=pc&a=page_fh_album&id=2&page=2");
+  const std::filesystem::path folder = cut.summary.document.parent_path();
+  const auto before = filesIn(folder);
+  scriptAccount(sns, {.entryIds = {1, 2, 4, 5, 6}});  // 3 had one image, a comment's photo
+  const Outcome resumed = runInto(folder, {.resumeFrom = cut.summary.document});
+  ASSERT_EQ(resumed.error, "");
+  EXPECT_EQ(resumed.summary.reusedEntries, 5);
+  EXPECT_TRUE(resumed.summary.removedRuns.empty());
+  ASSERT_EQ(resumed.summary.keptRuns.size(), 1u);
+  const KeptRun& kept = resumed.summary.keptRuns[0];
+  EXPECT_EQ(kept.document, cut.summary.document);
+  EXPECT_EQ(std::make_tuple(kept.entries, kept.albums, kept.images), std::make_tuple(1, 0, 1));
+  const auto after = filesIn(folder);
+  for (const auto& [name, bytes] : before) {
+    const auto found = after.find(name);
+    EXPECT_TRUE(found != after.end() && found->second == bytes) << name;
+  }
+}
+
 // One entry removed from the site and one added since the cut: the resumed run writes today's
 // entries, reusing the recorded ones that are still listed.
 TEST_F(Resume, ASiteThatChangedGivesTodaysEntries) {
@@ -343,6 +365,44 @@ TEST_F(Resume, ADamagedJournalIsUsedUpToItsLastIntactRecord) {
   }
 }
 
+// A journal is outside input: an entry or album record whose bytes are not one object of the
+// document's shape (here with intact checksums) is read from the site again, never copied, so the
+// complete document stays JSON; an image record naming a file outside its folder is not copied.
+TEST_F(Resume, AForgedRecordIsReadAgainNeverCopied) {
+  const Outcome cut = cutAt("/sns/img.php?filename=a2_3.jpg&m=pc");
+  const std::filesystem::path journal = journalOf(cut.summary.document);
+  JournalContents contents = decodeJournal(readFileBytes(journal), journal.string());
+  writeFileBytes(cut.summary.imageFolder.parent_path() / "secret.txt", "secret");
+  std::string forged = journalStart(contents.snsBaseUrl);
+  bool entryForged = false;
+  bool albumForged = false;
+  for (JournalRecord& record : contents.records) {
+    if (auto* entry = std::get_if<JournalEntry>(&record); entry && !entryForged) {
+      entry->bytes += "]}";
+      entryForged = true;
+    }
+    if (auto* album = std::get_if<JournalAlbum>(&record); album && !albumForged) {
+      album->bytes.replace(album->bytes.find("\"cover\""), 7, "\"cover\": 0, \"x\"");
+      albumForged = true;
+    }
+    if (auto* image = std::get_if<JournalImage>(&record)) {
+      image->fileName = "../secret.txt";
+      image->size = 6;
+      image->crc32 = updateCrc32(0, "secret");
+    }
+    forged += encodeJournalRecord(record);
+  }
+  ASSERT_TRUE(entryForged && albumForged);
+  writeFileBytes(journal, forged);
+
+  const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+  ASSERT_EQ(resumed.error, "");
+  expectSameOutputs(resumed, uninterrupted);
+  EXPECT_EQ(resumed.summary.reusedEntries, cut.summary.entries - 1);
+  EXPECT_EQ(resumed.summary.reusedAlbums, cut.summary.albums - 1);
+  EXPECT_EQ(resumed.summary.reusedImages, 0);
+}
+
 // What cannot be resumed is refused before the first request, with nothing written.
 TEST_F(Resume, AJournalThatDoesNotFitIsRefused) {
   const Outcome cut = cutAt("/sns/?m=pc&a=page_fh_diary&id=3");
@@ -397,10 +457,11 @@ TEST_F(Resume, AfterTheTimeZoneChangedEntriesAndAlbumsAreReadAgain) {
   EXPECT_EQ(resumed.summary.reusedImages, cut.summary.imagesStored);
 }
 
-// Two image URLs with one file name: the earlier file holds the body of the one stored last, so
-// only that one is taken from it. With today's order reversed the other one must end up in the
-// file, and is downloaded again.
-TEST_F(Resume, AnEarlierFileIsReusedOnlyForTheUrlStoredInItLast) {
+// Two image URLs with one file name each have a file of their own. Resumed with today's order
+// reversed, the reused entries keep the names their run gave and both files are copied. A journal
+// of a version that stored both under the one name, the later body in the file, gives the URL
+// whose body is not in the file a name of its own: its entry is read again, its image downloaded.
+TEST_F(Resume, ImagesOfOneFileNameKeepTheirNamesAcrossAResume) {
   auto scriptDiary = [&](const std::vector<int>& order) {
     std::vector<std::string> editLinks;
     for (int id : order)
@@ -423,19 +484,52 @@ TEST_F(Resume, AnEarlierFileIsReusedOnlyForTheUrlStoredInItLast) {
   sns.setDropped("/sns/?m=pc&a=page_fh_album_list&page=1", "<html>", 1000);
   const Outcome cut = runInto(newFolder());
   ASSERT_EQ(cut.summary.imagesStored, 2);
-  EXPECT_EQ(readFileBytes(cut.summary.imageFolder / "same.jpg"), "body 2");
+  EXPECT_EQ(readFileBytes(cut.summary.imageFolder / "same.jpg"), "body 1");
+  EXPECT_EQ(readFileBytes(cut.summary.imageFolder / "same~2.jpg"), "body 2");
 
   sns.setPage("/sns/?m=pc&a=page_fh_album_list&page=1", albumListPage({}));
   scriptDiary({102, 101});
-  const Outcome resumed = resumeToday(cut);
-  EXPECT_EQ(readFileBytes(resumed.summary.imageFolder / "same.jpg"), "body 1");
+  const std::vector<std::string> listing = {"/sns/?m=pc&a=page_fh_diary_list",
+                                            "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
+                                            "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=2"};
+  const Outcome resumed = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+  ASSERT_EQ(resumed.error, "");
+  EXPECT_EQ(filesIn(resumed.summary.imageFolder), filesIn(cut.summary.imageFolder));
+  const std::string document = readFileBytes(resumed.summary.document);
+  EXPECT_LT(document.find("same~2.jpg"), document.find("\"same.jpg\"")) << document;
   EXPECT_EQ(resumed.summary.reusedEntries, 2);
-  EXPECT_EQ(resumed.summary.reusedImages, 1);
-  EXPECT_EQ(resumed.requests,
-            (std::vector<std::string>{
-                "/sns/?m=pc&a=page_fh_diary_list", "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1",
-                "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=2", "/sns/img.php?filename=same.jpg&v=1",
-                "/sns/?m=pc&a=page_fh_album_list&page=1"}));
+  EXPECT_EQ(resumed.summary.reusedImages, 2);
+  std::vector<std::string> expected = listing;
+  expected.push_back("/sns/?m=pc&a=page_fh_album_list&page=1");
+  EXPECT_EQ(resumed.requests, expected);
+
+  // The journal and the image folder as the older version left them.
+  const std::filesystem::path journal = journalOf(cut.summary.document);
+  JournalContents contents = decodeJournal(readFileBytes(journal), journal.string());
+  std::string older = journalStart(contents.snsBaseUrl);
+  for (JournalRecord& record : contents.records) {
+    if (auto* entry = std::get_if<JournalEntry>(&record))
+      entry->bytes = std::regex_replace(entry->bytes, std::regex("same~2"), "same");
+    if (auto* image = std::get_if<JournalImage>(&record)) image->fileName = "same.jpg";
+    older += encodeJournalRecord(record);
+  }
+  writeFileBytes(journal, older);
+  std::filesystem::rename(cut.summary.imageFolder / "same~2.jpg",
+                          cut.summary.imageFolder / "same.jpg");
+  scriptDiary({101, 102});
+  const Outcome fromOlder = runInto(newFolder(), {.resumeFrom = cut.summary.document});
+  ASSERT_EQ(fromOlder.error, "");
+  EXPECT_EQ(fromOlder.summary.reusedEntries, 1);
+  EXPECT_EQ(fromOlder.summary.reusedImages, 1);
+  EXPECT_EQ(readFileBytes(fromOlder.summary.imageFolder / "same.jpg"), "body 1");
+  EXPECT_EQ(readFileBytes(fromOlder.summary.imageFolder / "same~2.jpg"), "body 2");
+  expected = listing;
+  for (const char* target :
+       {"/sns/?m=pc&a=page_h_diary_edit&id=102", "/sns/?m=pc&a=page_fh_diary&id=102",
+        "/sns/?m=pc&a=page_fh_diary&id=102&order=asc&page=1", "/sns/img.php?filename=same.jpg&v=1",
+        "/sns/?m=pc&a=page_fh_album_list&page=1"})
+    expected.push_back(target);
+  EXPECT_EQ(fromOlder.requests, expected);
 }
 
 // A journal written by the first format has no image checksums: its entries and albums are

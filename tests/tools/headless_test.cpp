@@ -889,3 +889,84 @@ TEST_F(HeadlessRun, ControlBytesFromOutsideNeverReachTheTerminal) {
     }
   }
 }
+
+// A person's documents folder is often a link to a folder elsewhere: an output folder that is a
+// link to a folder is written through, complete with its archive, and a run cut there is resumed
+// through the link and replaces the one it went on from. Links the program would create inside it
+// are still refused (the image download's tests).
+TEST_F(HeadlessRun, AnOutputFolderThatIsALinkToAFolderIsWrittenThrough) {
+  scriptSite();
+  const std::filesystem::path real = output.path() / "real";
+  std::filesystem::create_directory(real);
+  std::filesystem::create_directory_symlink(real, output.path() / "Documents");
+  auto exportsIn = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(real))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+
+  const Result fresh = runHeadless(output.path(), base(), "authchallenge=A; PHPSESSID=P; snsip=S",
+                                   "--output-dir Documents/");
+  ASSERT_EQ(fresh.exitStatus, 0) << fresh.errors;
+  EXPECT_FALSE(contains(fresh.errors, "warning")) << fresh.errors;
+  EXPECT_TRUE(contains(fresh.output, "\narchive: ")) << fresh.output;
+  const std::vector<std::string> complete = exportsIn();
+  ASSERT_EQ(complete.size(), 3u);  // document, images, archive
+  EXPECT_TRUE(std::filesystem::exists(real / complete[2] / "index.html"));
+  const Result rebuilt = runHeadless(output.path(), "", "", "--archive Documents/" + complete[1]);
+  EXPECT_EQ(rebuilt.exitStatus, 0) << rebuilt.errors;
+
+  failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
+  const Result failed = runHeadless(output.path(), base(), "authchallenge=A; PHPSESSID=P; snsip=S",
+                                    "--no-retry --output-dir Documents");
+  ASSERT_EQ(failed.exitStatus, 1) << failed.errors;
+  EXPECT_FALSE(contains(failed.errors, "no offline archive")) << failed.errors;
+  std::string cut;
+  for (const std::string& name : exportsIn())
+    if (name.ends_with(".journal")) cut = name.substr(0, name.size() - 8) + ".txt";
+  ASSERT_NE(cut, "");
+
+  const Result resumed = runHeadless(output.path(), base(), "authchallenge=A; PHPSESSID=P; snsip=S",
+                                     "--resume Documents/" + cut);
+  ASSERT_EQ(resumed.exitStatus, 0) << resumed.errors;
+  EXPECT_FALSE(contains(resumed.errors, "warning")) << resumed.errors;
+  EXPECT_TRUE(contains(resumed.output, "\nremoved the unfinished export it completes: "))
+      << resumed.output;
+  const std::vector<std::string> left = exportsIn();
+  EXPECT_EQ(left.size(), 6u);
+  for (const std::string& name : left) EXPECT_FALSE(name.ends_with(".journal")) << name;
+  EXPECT_EQ(std::count(left.begin(), left.end(), cut), 0);
+}
+
+// Resuming one account's unfinished export while signed in as another reuses none of it: the
+// complete export is the other account's, and the unfinished one is not removed as if completed
+// but kept, with a line saying what it holds.
+TEST_F(HeadlessRun, AnUnfinishedExportOfAnotherAccountIsKept) {
+  const std::string cookies = "authchallenge=A; PHPSESSID=P; snsip=S";
+  scriptSite();
+  failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
+  const Result failed = runHeadless(output.path(), base(), cookies, "--no-retry");
+  ASSERT_EQ(failed.exitStatus, 1) << failed.errors;
+  const std::filesystem::path cut = documentPath();
+  const std::string cutBytes = readFileBytes(cut);
+
+  // The other account has no diary and no albums.
+  sns.setPage(kDiaryList, diaryListPage({}));
+  sns.setPage("/sns/?m=pc&a=page_fh_album_list&page=1", albumListPage({}));
+  const Result resumed =
+      runHeadless(output.path(), base(), cookies, "--resume " + cut.filename().string());
+  ASSERT_EQ(resumed.exitStatus, 0) << resumed.errors;
+  EXPECT_TRUE(contains(resumed.output, "\nreused 0 of 0 entries, 0 of 0 albums, 0 of 0 images\n"))
+      << resumed.output;
+  EXPECT_FALSE(contains(resumed.output, "removed")) << resumed.output;
+  EXPECT_TRUE(contains(resumed.output,
+                       "\nkept the unfinished export " + cut.filename().string() +
+                           ": it holds 1 entry that the complete export does not (no longer on "
+                           "the site, or read for another account); delete it once you no longer "
+                           "need them\n"))
+      << resumed.output;
+  EXPECT_EQ(readFileBytes(cut), cutBytes);
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(cut).replace_extension(".journal")));
+}

@@ -69,6 +69,22 @@ TEST(RunReportTest, CompletionCountsAndArchiveProblem) {
   EXPECT_EQ(report.detail, "ブラウザで読める保存版を作れませんでした: disk full");
 }
 
+// An earlier export that holds what the complete one does not is named, with what it holds more.
+TEST(RunReportTest, AnEarlierExportLeftInPlaceIsToldWithWhatItHolds) {
+  FinishedExport outcome;
+  outcome.summary.keptRuns = {{"/out/tavsns_20261217_081500.txt", 4, 0, 7},
+                              {"/out/tavsns_20261217_084000.txt", 0, 1, 0}};
+  const QString text = completionReport(outcome).informative;
+  EXPECT_TRUE(
+      text.contains("途中までのエクスポート /out/tavsns_20261217_081500.txt は残しました。"
+                    "完了したエクスポートにない日記 4 件、画像 7 枚を含んでいます"))
+      << text.toStdString();
+  EXPECT_TRUE(
+      text.contains("/out/tavsns_20261217_084000.txt は残しました。完了したエクスポート"
+                    "にないアルバム 1 件を含んでいます"))
+      << text.toStdString();
+}
+
 // A resumed run's box says how much was taken from earlier runs, when those runs read it, and
 // that later changes on the site are only in a fresh export; a fresh run's box says none of it.
 TEST(RunReportTest, AResumedRunTellsWhatItReusedAndFromWhen) {

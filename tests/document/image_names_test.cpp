@@ -1,0 +1,79 @@
+// The run's register of image names: a URL keeps one name, two URLs never share one, and names
+// from an earlier run are taken back only as the register itself would have given them.
+#include "document/image_names.h"
+
+#include <gtest/gtest.h>
+
+using namespace mirebay;
+
+namespace {
+
+std::string url(const std::string& path, const std::string& fileName) {
+  return "http://h/" + path + "?filename=" + fileName + "&m=pc";
+}
+
+}  // namespace
+
+TEST(ImageNames, AnotherUrlOfATakenNameGetsAPlainNameOfItsOwn) {
+  ImageNames names;
+  const struct {
+    std::string url;
+    std::string name;
+  } cases[] = {
+      {url("a", "photo.jpg"), "photo.jpg"},
+      {url("b", "photo.jpg"), "photo~2.jpg"},
+      {url("a", "photo.jpg"), "photo.jpg"},
+      {url("c", "photo~3.jpg"), "photo~3.jpg"},
+      {url("d", "photo.jpg"), "photo~4.jpg"},
+      {url("e", "photo~2.jpg"), "photo~2~2.jpg"},
+      {url("a", "archive.tar.gz"), "archive.tar.gz"},
+      {url("b", "archive.tar.gz"), "archive.tar~2.gz"},
+      {url("a", ".hidden"), ".hidden"},
+      {url("b", ".hidden"), ".hidden~2"},
+      // Without a usable file name: as it is, for the download to refuse.
+      {"http://h/a?x=1", ""},
+      {url("a", ".."), ".."},
+      {url("b", ".."), ".."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(names.nameFor(c.url), c.name) << c.url;
+}
+
+TEST(ImageNames, ClaimsTakeOnlyNamesTheRegisterCouldHaveGiven) {
+  const struct {
+    const char* what;
+    std::string url;
+    std::string name;
+    bool taken;
+  } cases[] = {
+      {"its file name", url("x", "p.jpg"), "p.jpg", true},
+      {"a derived name", url("x", "p.jpg"), "p~7.jpg", true},
+      {"another file's name", url("x", "p.jpg"), "q.jpg", false},
+      {"a path", url("x", "p.jpg"), "../p.jpg", false},
+      {"suffix 1", url("x", "p.jpg"), "p~1.jpg", false},
+      {"a suffix with a leading zero", url("x", "p.jpg"), "p~02.jpg", false},
+      {"no suffix", url("x", "p.jpg"), "p~.jpg", false},
+      {"another extension", url("x", "p.jpg"), "p~2.png", false},
+      {"no file name, no name", "http://h/x?y=1", "", true},
+      {"no file name, a name", "http://h/x?y=1", "y.jpg", false},
+      {"a name taken by another URL", url("b", "photo.jpg"), "photo.jpg", false},
+      {"a URL that has another name", url("a", "photo.jpg"), "photo~5.jpg", false},
+      {"the name the URL has", url("a", "photo.jpg"), "photo.jpg", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ImageNames names;
+    names.nameFor(url("a", "photo.jpg"));
+    EXPECT_EQ(names.claim({c.url}, {c.name}), c.taken);
+  }
+}
+
+// A record's names are taken all or none: a refused one leaves the register as it was.
+TEST(ImageNames, AClaimIsAllOrNothing) {
+  ImageNames names;
+  EXPECT_FALSE(names.claim({url("a", "p.jpg"), url("b", "p.jpg")}, {"p~2.jpg", "p~2.jpg"}));
+  EXPECT_FALSE(names.claim({url("a", "p.jpg")}, {"p.jpg", "p.jpg"}));
+  EXPECT_EQ(names.nameFor(url("b", "p.jpg")), "p.jpg");
+  EXPECT_EQ(names.nameFor(url("a", "p.jpg")), "p~2.jpg");
+  EXPECT_TRUE(names.claim({url("c", "p.jpg"), url("c", "p.jpg")}, {"p~3.jpg", "p~3.jpg"}));
+  EXPECT_EQ(names.nameFor(url("d", "p.jpg")), "p~4.jpg");
+}
