@@ -43,8 +43,8 @@ class CharsetStream {
 
   std::unique_ptr<Converter> m_converter;
   BoundedText m_text;
-  std::string m_pending;      // the start of a character the last piece ended inside
-  std::size_t m_taken = 0;    // bytes converted before m_pending
+  std::string m_pending;    // the start of a character the last piece ended inside
+  std::size_t m_taken = 0;  // bytes converted before m_pending
   std::size_t m_badOffset = 0;
   std::string m_badBytes;
 };

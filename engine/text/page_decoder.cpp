@@ -35,8 +35,7 @@ PageDecoder::~PageDecoder() = default;
 std::string PageDecoder::problemOf(CharsetStream::Result result) const {
   if (result == CharsetStream::Result::Ok) return {};
   if (result == CharsetStream::Result::TooLarge)
-    return "the page's text is larger than its limit of " + std::to_string(m_limit >> 20) +
-           " MiB";
+    return "the page's text is larger than its limit of " + std::to_string(m_limit >> 20) + " MiB";
   const std::string encoding = "the encoding \"" + forMessage(m_label, 100) + "\"" +
                                (m_converter == m_label ? "" : " (read as " + m_converter + ")") +
                                " declared by its " + std::string(m_declaredBy);

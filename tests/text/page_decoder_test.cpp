@@ -120,7 +120,8 @@ TEST(PageDecoder, RefusesAPageThatIsNotTextInItsEncoding) {
   for (const Case& c : cases) {
     EXPECT_EQ(decodePage(c.contentType, {c.body}).problem, c.problem);
     std::vector<std::string_view> bytes;
-    for (std::size_t i = 0; i < c.body.size(); ++i) bytes.push_back(std::string_view(c.body).substr(i, 1));
+    for (std::size_t i = 0; i < c.body.size(); ++i)
+      bytes.push_back(std::string_view(c.body).substr(i, 1));
     EXPECT_EQ(decodePage(c.contentType, bytes).problem, c.problem);
   }
 }
