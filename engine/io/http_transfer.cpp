@@ -84,6 +84,13 @@ FailureKind failureKind(CURLcode code) {
   }
 }
 
+// Whether a Content-Type says the body is text; a page that says nothing is taken for one.
+bool isTextType(std::string_view contentType) {
+  return contentType.empty() || startsWithAsciiCaseless(contentType, "text/") ||
+         findAsciiCaseless(contentType, "xml") != std::string_view::npos ||
+         findAsciiCaseless(contentType, "json") != std::string_view::npos;
+}
+
 // Retry-After: a number of seconds or an HTTP date; none when it is neither. A date passed asks
 // for no wait.
 std::optional<std::chrono::seconds> parseRetryAfter(std::string_view value) {
@@ -233,10 +240,7 @@ void HttpTransfer::startBody() {
 void HttpTransfer::takeAsItIs(std::string_view piece, bool complete) {
   m_head.append(piece);
   if (m_head.size() < kSniffBytes && !complete) return;
-  const bool saidText = m_contentType.empty() || startsWithAsciiCaseless(m_contentType, "text/") ||
-                        findAsciiCaseless(m_contentType, "xml") != std::string_view::npos ||
-                        findAsciiCaseless(m_contentType, "json") != std::string_view::npos;
-  if (const std::string why = packedLooking(m_head, saidText); !why.empty())
+  if (const std::string why = packedLooking(m_head, isTextType(m_contentType)); !why.empty())
     fail("the body is sent in the content coding \"" + forMessage(*m_unknownCoding, 100) +
          "\", which cannot be unpacked, and is packed: " + why);
   m_unknownCoding.reset();

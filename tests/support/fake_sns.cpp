@@ -62,17 +62,21 @@ std::unique_ptr<httplib::Server> selfSignedServer() {
 }  // namespace
 
 std::string encodedIn(const std::string& charset, const std::string& text) {
-  const iconv_t converter = iconv_open(charset.c_str(), "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1))
+  struct Converter {
+    iconv_t handle;
+    ~Converter() {
+      if (handle != reinterpret_cast<iconv_t>(-1)) iconv_close(handle);
+    }
+  } converter{iconv_open(charset.c_str(), "UTF-8")};
+  if (converter.handle == reinterpret_cast<iconv_t>(-1))
     throw std::runtime_error("fake SNS: no converter to " + charset);
   std::string out(text.size() * 4 + 16, '\0');
   char* in = const_cast<char*>(text.data());
   std::size_t inLeft = text.size();
   char* next = out.data();
   std::size_t outLeft = out.size();
-  const std::size_t result = iconv(converter, &in, &inLeft, &next, &outLeft);
-  const std::size_t ended = iconv(converter, nullptr, nullptr, &next, &outLeft);
-  iconv_close(converter);
+  const std::size_t result = iconv(converter.handle, &in, &inLeft, &next, &outLeft);
+  const std::size_t ended = iconv(converter.handle, nullptr, nullptr, &next, &outLeft);
   if (result == static_cast<std::size_t>(-1) || ended == static_cast<std::size_t>(-1))
     throw std::runtime_error("fake SNS: the text is not all in " + charset);
   out.resize(out.size() - outLeft);
