@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-webengine-dev libgl-dev libxcb1-dev
   fonts-noto-cjk
   nlohmann-json3-dev
-  libgtest-dev libcpp-httplib-dev xvfb xauth
+  libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth
   curl lintian
   dpkg-dev desktop-file-utils file
 )

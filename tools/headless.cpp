@@ -194,20 +194,31 @@ int exportFromStandardInput(const CommandLine& line) {
         lastWritten = summary;
         run.resumeFrom = summary.document;
       }
-      const std::optional<std::chrono::seconds> wait = waitBeforeResume(attempt);
-      if (invocation.autoResume && wait && isPassingFailure(error.kind()) && !stopper.signal()) {
+      const bool mayResume = invocation.autoResume && isPassingFailure(error.kind());
+      const std::optional<std::chrono::seconds> scheduled = waitBeforeResume(attempt);
+      const std::optional<ResumeWait> wait =
+          scheduled ? resumeWait(*scheduled, error.askedWait()) : std::nullopt;
+      if (mayResume && wait && !stopper.signal()) {
         // Not yet an "error:" line: that is kept for the end of a failed invocation.
         std::cerr << forTerminal(std::string(kProgram) + ": the export failed: " + error.what())
                   << '\n'
                   << kProgram
                   << ": the cause may pass (no connection, no answer in time or a busy server), "
-                     "so the export goes on from where it stopped after a wait; Ctrl-C ends it\n";
-        if (waitToResume(*wait, attempt, kMaxAutomaticResumes, stopper.token(), std::cerr,
-                         isatty(STDERR_FILENO)))
+                     "so the export goes on from where it stopped after "
+                  << (wait->askedBySite ? "the wait the site asked for" : "a wait")
+                  << "; Ctrl-C ends it\n";
+        if (waitToResume(std::chrono::ceil<std::chrono::seconds>(wait->wait), attempt,
+                         kMaxAutomaticResumes, stopper.token(), std::cerr, isatty(STDERR_FILENO),
+                         wait->askedBySite))
           continue;
         std::cerr << "error: stopped while waiting to resume\n";
       } else {
         std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
+        if (mayResume && scheduled && !wait)
+          std::cerr << kProgram << ": the site asks for a wait of "
+                    << durationText(*error.askedWait()) << ", longer than the "
+                    << durationText(kLongestAskedWait)
+                    << " the runner waits by itself: go on from there once it is over\n";
       }
       tellWhatIsLeft(summary, run.resumeFrom, invocation.command);
       tellArchive(finishExport(lastWritten), std::cerr);

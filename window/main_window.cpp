@@ -502,10 +502,12 @@ void MainWindow::reportFailed(const RunFailure& failure) {
   if (!isOnDisk(resumable)) resumable.clear();
   if (!m_stopAsked && m_settings.autoResume && isPassingFailure(failure.kind) &&
       !resumable.empty()) {
-    if (const auto wait = m_retryWaits(m_retries + 1)) {
+    const auto scheduled = m_retryWaits(m_retries + 1);
+    if (const auto wait = scheduled ? resumeWait(*scheduled, failure.askedWait) : std::nullopt) {
       ++m_retries;
       m_retryFailure = failure;
-      startRetryCountdown(resumable, *wait);
+      m_retryAskedBySite = wait->askedBySite;
+      startRetryCountdown(resumable, wait->wait);
       return;
     }
   }
@@ -539,13 +541,15 @@ void MainWindow::updateRetryCountdown() {
     }
     return;
   }
-  const auto seconds = duration_cast<std::chrono::seconds>(left + milliseconds(999)).count();
-  const QString wait = seconds >= 60 ? QString("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60)
-                                     : QString("%1 秒").arg(seconds);
+  const QString wait = waitText(duration_cast<std::chrono::seconds>(left + milliseconds(999)));
   const QString text =
-      QString("サイトとの通信が途切れました。%1 後に続きから自動で再開します（%2 回目）。")
-          .arg(wait)
-          .arg(m_retries);
+      m_retryAskedBySite
+          ? QString("サイトの指示で、%1 待ってから続きを自動で再開します（%2 回目）。")
+                .arg(wait)
+                .arg(m_retries)
+          : QString("サイトとの通信が途切れました。%1 後に続きから自動で再開します（%2 回目）。")
+                .arg(wait)
+                .arg(m_retries);
   m_progressBar->setFormat(QString(text).replace('%', "%%"));
   m_progressBar->setTextVisible(true);
   setHint(text + "やめるときは「中止」を押してください。");

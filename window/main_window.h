@@ -125,6 +125,8 @@ class MainWindow final : public QWidget {
   std::chrono::steady_clock::time_point m_retryAt;
   std::filesystem::path m_retryDocument;
   std::optional<RunFailure> m_retryFailure;
+  // The countdown's wait is the one the site asked for.
+  bool m_retryAskedBySite = false;
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
 

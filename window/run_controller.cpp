@@ -17,9 +17,10 @@ RunFailure failureOf(std::exception_ptr thrown) {
   try {
     std::rethrow_exception(thrown);
   } catch (const RunFailed& failed) {
-    return {failed.kind(), QString::fromStdString(failed.what()), finishExport(failed.kept())};
+    return {failed.kind(), QString::fromStdString(failed.what()), finishExport(failed.kept()),
+            failed.askedWait()};
   } catch (const ExportError& error) {
-    return {error.kind(), QString::fromStdString(error.what()), {}};
+    return {error.kind(), QString::fromStdString(error.what()), {}, error.askedWait()};
   } catch (const std::exception& error) {
     return {FailureKind::Other, QString::fromStdString(error.what()), {}};
   } catch (...) {

@@ -63,6 +63,12 @@ QString causeSentence(FailureKind kind) {
              "のアドレスが正しいかを確かめてください。";
     case FailureKind::Timeout:
       return "サイトから時間内に返事がありませんでした。しばらくしてからもう一度お試しください。";
+    case FailureKind::ServerBusy:
+      return "サイトが混み合っているか、サイトでエラーが起きています。しばらくしてからもう一度"
+             "お試しください。";
+    case FailureKind::Certificate:
+      return "サイトの証明書を確かめられなかったため、接続しませんでした。設定した SNS "
+             "のアドレスが正しいかを確かめてください。";
     case FailureKind::SignedOut:
       return "ログインしていないか、ログインの有効期限が切れました。もう一度ログインしてください。";
     case FailureKind::File:
@@ -115,6 +121,13 @@ QString archiveDetail(const FinishedExport& outcome) {
 
 }  // namespace
 
+QString waitText(std::chrono::seconds wait) {
+  const long long seconds = wait.count();
+  if (seconds >= 3600) return QString("%1 時間 %2 分").arg(seconds / 3600).arg(seconds % 3600 / 60);
+  if (seconds >= 60) return QString("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60);
+  return QString("%1 秒").arg(seconds);
+}
+
 RunReport completionReport(const FinishedExport& outcome) {
   QStringList informative{counts(outcome.summary, true)};
   informative << places(outcome);
@@ -130,6 +143,9 @@ RunReport failureReport(const RunFailure& failure) {
                            : "エクスポートできませんでした。" + causeSentence(failure.kind),
                    {},
                    failure.message};
+  if (failure.askedWait && failure.askedWait->count() > 0)
+    report.text +=
+        QString("サイトからは %1 待つよう指示されています。").arg(waitText(*failure.askedWait));
   const QStringList kept = places(failure.kept);
   if (kept.isEmpty()) {
     report.informative = "ファイルは何も作られていません。";

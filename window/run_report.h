@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
+#include <optional>
 
 #include "frontend/finish_export.h"
 #include "model/export_error.h"
@@ -8,11 +10,12 @@
 namespace mirebay {
 
 // How a run that failed ended: the kind (for the sentence a person reads), the technical line,
-// and what it had written by then.
+// what it had written by then, and the wait the site asked for.
 struct RunFailure {
   FailureKind kind = FailureKind::Other;
   QString message;
   FinishedExport kept;
+  std::optional<std::chrono::seconds> askedWait = std::nullopt;
 };
 
 // A result box's three parts: the sentence a person reads first, what was kept and where
@@ -30,5 +33,7 @@ QString shown(const std::filesystem::path& path);
 
 RunReport completionReport(const FinishedExport& outcome);
 RunReport failureReport(const RunFailure& failure);
+// A wait as the window tells it: "45 秒", "2 分 30 秒", "1 時間 5 分".
+QString waitText(std::chrono::seconds wait);
 
 }  // namespace mirebay

@@ -23,6 +23,12 @@ bool isZlibHeader(unsigned char method, unsigned char flags) {
   return (method & 0x0F) == 8 && (method >> 4) <= 7 && ((method << 8) | flags) % 31 == 0;
 }
 
+// The bytes a browser's sniffing takes for binary data: C0 controls but tab, LF, FF, CR and ESC.
+bool isBinaryByte(unsigned char byte) {
+  return byte <= 0x08 || byte == 0x0B || (byte >= 0x0E && byte <= 0x1A) ||
+         (byte >= 0x1C && byte <= 0x1F);
+}
+
 const char* nameOf(ContentCoding coding) {
   return coding == ContentCoding::Gzip ? "gzip" : "deflate";
 }
@@ -34,6 +40,25 @@ std::optional<ContentCoding> contentCodingNamed(std::string_view token) {
     return ContentCoding::Gzip;
   if (equalsAsciiCaseless(token, "deflate")) return ContentCoding::Deflate;
   return std::nullopt;
+}
+
+bool isBrowserCoding(std::string_view token) {
+  return contentCodingNamed(token) || equalsAsciiCaseless(token, "br") ||
+         equalsAsciiCaseless(token, "zstd");
+}
+
+std::string packedLooking(std::string_view head, bool saidText) {
+  const bool binary = std::any_of(
+      head.begin(), head.end(), [](char c) { return isBinaryByte(static_cast<unsigned char>(c)); });
+  if (head.starts_with("\x1F\x8B")) return "it begins as gzip data";
+  if (head.starts_with("\x1F\x9D")) return "it begins as compress data";
+  if (head.starts_with("\x28\xB5\x2F\xFD")) return "it begins as zstd data";
+  // Two bytes that text may begin with too ("x^"): packed only with binary bytes after.
+  if (head.size() >= 2 && binary &&
+      isZlibHeader(static_cast<unsigned char>(head[0]), static_cast<unsigned char>(head[1])))
+    return "it begins as zlib data";
+  if (saidText && binary) return "it holds binary bytes although its type is text";
+  return {};
 }
 
 struct ContentDecoder::Stream {

@@ -14,6 +14,16 @@ enum class ContentCoding { Gzip, Deflate };
 // The coding a Content-Encoding token names ("gzip", "x-gzip", "deflate", in any case), or none.
 std::optional<ContentCoding> contentCodingNamed(std::string_view token);
 
+// Whether browsers unpack the coding a token names (gzip, deflate, br, zstd): a body in one of
+// them is packed, whatever it holds. A body in any other coding they take as it is (a server's
+// "Content-Encoding: UTF-8" meant as its charset).
+bool isBrowserCoding(std::string_view token);
+
+// Why the first bytes of a body show it packed all the same: they begin gzip, compress or zstd
+// data, or zlib data with binary bytes after, or they hold binary bytes (as a browser's
+// sniffing counts them) where the body is said to be text. "" when they do not.
+std::string packedLooking(std::string_view head, bool saidText);
+
 // Unpacks a body of one content coding as it arrives, whatever the boundaries of its pieces;
 // the one owner of its zlib stream. gzip is read member after member as gzip writes them;
 // deflate is taken with or without its zlib wrapper, as servers send either. Bytes after the

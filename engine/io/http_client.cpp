@@ -122,6 +122,8 @@ struct HttpClient::Impl {
   CurlEasy handle;
   HttpSettings settings;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+  // The Content-Type of the request in progress, or of the last one.
+  std::string contentType;
   std::string cookieHost;
   // Names of the given cookies, which keep covering the subdomains when a response renews them.
   std::vector<std::string> ownCookieNames;
@@ -144,8 +146,8 @@ struct HttpClient::Impl {
     setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.waitLimit.count()),
               "CURLOPT_CONNECTTIMEOUT_MS");
     // The waits for data and the rate are timed by HttpTransfer, for messages that say which.
-    // gzip is asked for; it and deflate (which servers send unasked) are unpacked here, so that
-    // any other coding fails with a message naming it.
+    // gzip is asked for; it and deflate (which servers send unasked) are unpacked there, where
+    // any other coding is told by name.
     setOption(CURLOPT_ACCEPT_ENCODING, "gzip", "CURLOPT_ACCEPT_ENCODING");
     setOption(CURLOPT_HTTP_CONTENT_DECODING, 0L, "CURLOPT_HTTP_CONTENT_DECODING");
     if (!settings.userAgent.empty())
@@ -224,7 +226,7 @@ struct HttpClient::Impl {
   }
 
   void perform(const std::string& url, const Sink& sink, ResponseLimit limit) {
-    HttpTransfer transfer(encodeUrlForRequest(url), sink, limit, settings);
+    HttpTransfer transfer(encodeUrlForRequest(url), sink, limit, settings, contentType);
     setOption(CURLOPT_HTTPGET, 1L, "CURLOPT_HTTPGET");
     setOption(CURLOPT_URL, transfer.url().c_str(), "CURLOPT_URL");
     for (const CURLoption option :
@@ -234,7 +236,14 @@ struct HttpClient::Impl {
     const CURLcode code = curl_easy_perform(handle.get());
     // Also after a failure: a redirect on the way may have set cookies.
     renewOwnCookies();
-    transfer.finish(code, errorBuffer);
+    transfer.finish(code, errorBuffer, lastUrl());
+  }
+
+  std::string lastUrl() const {
+    char* url = nullptr;
+    if (curl_easy_getinfo(handle.get(), CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
+      return {};
+    return url;
   }
 };
 
@@ -263,10 +272,11 @@ void HttpClient::get(const std::string& url, const Sink& sink, ResponseLimit lim
 }
 
 std::string HttpClient::effectiveUrl() const {
-  char* url = nullptr;
-  if (curl_easy_getinfo(m_impl->handle.get(), CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
-    return {};
-  return url;
+  return m_impl->lastUrl();
+}
+
+const std::string& HttpClient::contentType() const {
+  return m_impl->contentType;
 }
 
 }  // namespace mirebay

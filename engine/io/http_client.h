@@ -43,12 +43,14 @@ struct ResponseLimit {
 };
 
 // One libcurl easy handle with its cookie store, for one run. Follows at most 5 redirects, only
-// http and https, certificates verified. A body sent with the gzip or deflate content coding is
-// unpacked; any other coding fails the request, since its bytes would be read as text. The body of
-// the final response is delivered whatever its status, except that a server error (5xx) or 429 Too
-// Many Requests is a failure of the request. Characters that may not stand in a URL are
-// percent-encoded first, as a browser does. A request that cannot be completed throws ExportError
-// naming the URL and the cause, never a cookie value.
+// http and https, certificates verified (one refused is a Certificate failure). A body sent with
+// the gzip or deflate content coding is unpacked; one in a coding browsers unpack too (br, zstd)
+// fails the request, since its bytes would be read as text; one in a coding browsers do not know
+// is taken as it is, as they take it, unless it looks packed. The body of the final response is
+// delivered whatever its status, except that a server error (5xx) or 429 Too Many Requests is a
+// ServerBusy failure of the request, carrying the wait its Retry-After asks for. Characters that
+// may not stand in a URL are percent-encoded first, as a browser does. A request that cannot be
+// completed throws ExportError naming the URL and the cause, never a cookie value.
 class HttpClient {
  public:
   // Each "name=value" of cookies becomes a session cookie for cookieHost and its subdomains,
@@ -66,6 +68,9 @@ class HttpClient {
            ResponseLimit limit = {});
   // Where the last request ended after its redirects.
   std::string effectiveUrl() const;
+  // The Content-Type header of the final response of the request in progress (known from the
+  // first piece of its body on) or of the last one; "" when it had none.
+  const std::string& contentType() const;
 
  private:
   struct Impl;

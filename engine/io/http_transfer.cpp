@@ -1,19 +1,24 @@
 #include "io/http_transfer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <ctime>
+#include <utility>
 
 #include "io/content_decoder.h"
 #include "model/export_error.h"
 #include "text/ascii.h"
 #include "text/message_text.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
 namespace {
 
-// A server that is down or overloaded: told as a site not answering in time, to be tried again
-// later.
-constexpr FailureKind kServerErrorKind = FailureKind::Timeout;
+// How much of a body in a coding browsers do not know is looked at before it is taken as it is.
+constexpr std::size_t kSniffBytes = 512;
+// Longer than any wait a site could mean, short enough for every clock and duration type.
+constexpr std::chrono::seconds kLongestWaitTold = std::chrono::hours(24 * 365);
 
 std::string describeBytes(std::uint64_t bytes) {
   if (bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
@@ -40,13 +45,31 @@ bool longerThan(std::chrono::steady_clock::duration span, std::chrono::milliseco
   return std::chrono::duration_cast<std::chrono::milliseconds>(span) > limit;
 }
 
+// A certificate refused (the site's, or the store it is checked against) does not pass by
+// waiting. curl's text names it also where the handshake failed over a certificate.
+bool isCertificateFailure(CURLcode code, std::string_view curlText) {
+  switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CERTPROBLEM:
+      return true;
+    case CURLE_SSL_CONNECT_ERROR:
+      return findAsciiCaseless(curlText, "certificate") != std::string_view::npos;
+    default:
+      return false;
+  }
+}
+
 FailureKind failureKind(CURLcode code) {
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
@@ -61,24 +84,59 @@ FailureKind failureKind(CURLcode code) {
   }
 }
 
+// Whether a Content-Type says the body is text; a page that says nothing is taken for one.
+bool isTextType(std::string_view contentType) {
+  return contentType.empty() || startsWithAsciiCaseless(contentType, "text/") ||
+         findAsciiCaseless(contentType, "xml") != std::string_view::npos ||
+         findAsciiCaseless(contentType, "json") != std::string_view::npos;
+}
+
+// Retry-After: a number of seconds or an HTTP date; none when it is neither. A date passed asks
+// for no wait.
+std::optional<std::chrono::seconds> parseRetryAfter(std::string_view value) {
+  if (value.empty()) return std::nullopt;
+  if (std::all_of(value.begin(), value.end(), isAsciiDigit)) {
+    std::uint64_t seconds = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+    if (error != std::errc() || seconds > static_cast<std::uint64_t>(kLongestWaitTold.count()))
+      return kLongestWaitTold;
+    return std::chrono::seconds(seconds);
+  }
+  const std::time_t date = curl_getdate(std::string(value).c_str(), nullptr);
+  if (date == -1) return std::nullopt;
+  const std::time_t now = std::time(nullptr);
+  return std::min(std::chrono::seconds(date > now ? date - now : 0), kLongestWaitTold);
+}
+
 }  // namespace
 
 HttpTransfer::HttpTransfer(std::string url, const Sink& sink, ResponseLimit limit,
-                           const HttpSettings& settings)
-    : m_url(std::move(url)), m_sink(sink), m_limit(limit), m_settings(settings) {}
+                           const HttpSettings& settings, std::string& contentType)
+    : m_url(std::move(url)),
+      m_sink(sink),
+      m_limit(limit),
+      m_settings(settings),
+      m_contentType(contentType) {
+  m_contentType.clear();
+}
 
 HttpTransfer::~HttpTransfer() = default;
 
-void HttpTransfer::fail(const std::string& cause, FailureKind kind) const {
-  throw ExportError("GET " + forMessage(m_url) + " failed: " + cause, kind);
+void HttpTransfer::fail(const std::string& cause, FailureKind kind,
+                        std::optional<std::chrono::seconds> askedWait) const {
+  throw ExportError("GET " + forMessage(m_url) + " failed: " + cause, kind, askedWait);
 }
 
 void HttpTransfer::startResponse(std::string_view statusLine) {
   m_status = 0;
   m_codings.clear();
   m_contentLength.reset();
+  m_contentType.clear();
+  m_retryAfter.reset();
   m_bodyStarted = false;
   m_decoders.clear();
+  m_unknownCoding.reset();
+  m_head.clear();
   m_delivered = 0;
   // "HTTP/1.1 200 OK", "HTTP/2 200"
   const std::size_t space = statusLine.find(' ');
@@ -108,12 +166,19 @@ void HttpTransfer::header(std::string_view line) {
     std::uint64_t length = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
     if (error == std::errc() && end == digits.data() + digits.size()) m_contentLength = length;
+  } else if (startsWithAsciiCaseless(line, "content-type:")) {
+    m_contentType = trimmed(line.substr(13));
+  } else if (startsWithAsciiCaseless(line, "retry-after:")) {
+    m_retryAfter = parseRetryAfter(trimmed(line.substr(12)));
   }
 }
 
-std::string HttpTransfer::serverErrorCause() const {
-  return "the server answered with status " + std::to_string(m_status) +
-         (m_status == 429 ? " (too many requests)" : " (a server error)");
+void HttpTransfer::failServerError() const {
+  std::string cause = "the server answered with status " + std::to_string(m_status) +
+                      (m_status == 429 ? " (too many requests)" : " (a server error)");
+  if (m_retryAfter)
+    cause += " and asks for a wait of " + describeSeconds(*m_retryAfter) + " (Retry-After)";
+  fail(cause, FailureKind::ServerBusy, m_retryAfter);
 }
 
 std::string HttpTransfer::tooLarge() const {
@@ -150,12 +215,16 @@ void HttpTransfer::received(std::size_t bytes) {
   }
 }
 
-// Every coding is unpacked, the one applied last first; a coding that cannot be fails the
-// request rather than have its bytes read as text.
+// Every coding is unpacked, the one applied last first; a coding browsers unpack that cannot be
+// unpacked here fails the request rather than have its bytes read as text. A coding browsers do
+// not know makes them take the whole body as it is, and so it is taken here, unless it looks
+// packed.
 void HttpTransfer::startBody() {
   m_bodyStarted = true;
-  if (isServerError()) fail(serverErrorCause(), kServerErrorKind);
-  for (auto coding = m_codings.rbegin(); coding != m_codings.rend(); ++coding) {
+  if (isServerError()) failServerError();
+  const auto unknown = std::find_if_not(m_codings.begin(), m_codings.end(), isBrowserCoding);
+  if (unknown != m_codings.end()) m_unknownCoding = *unknown;
+  for (auto coding = m_codings.rbegin(); coding != m_codings.rend() && !m_unknownCoding; ++coding) {
     const std::optional<ContentCoding> known = contentCodingNamed(*coding);
     if (!known)
       fail("the body is sent in the content coding \"" + forMessage(*coding, 100) +
@@ -166,6 +235,16 @@ void HttpTransfer::startBody() {
     fail(tooLarge() + " (" + std::to_string(*m_contentLength) + " bytes announced)");
   if (m_decoders.empty() && m_contentLength && m_limit.checkAnnounced)
     m_limit.checkAnnounced(*m_contentLength);
+}
+
+void HttpTransfer::takeAsItIs(std::string_view piece, bool complete) {
+  m_head.append(piece);
+  if (m_head.size() < kSniffBytes && !complete) return;
+  if (const std::string why = packedLooking(m_head, isTextType(m_contentType)); !why.empty())
+    fail("the body is sent in the content coding \"" + forMessage(*m_unknownCoding, 100) +
+         "\", which cannot be unpacked, and is packed: " + why);
+  m_unknownCoding.reset();
+  deliver(std::exchange(m_head, {}));
 }
 
 // Unpacks piece through the decoders from layer on, and hands on what comes out.
@@ -185,6 +264,7 @@ void HttpTransfer::deliver(std::string_view piece) {
 void HttpTransfer::body(std::string_view piece) {
   received(piece.size());
   if (!m_bodyStarted) startBody();
+  if (m_unknownCoding) return takeAsItIs(piece, false);
   unpack(0, piece);
 }
 
@@ -206,16 +286,22 @@ bool HttpTransfer::shouldAbort() {
   return true;
 }
 
-void HttpTransfer::finish(CURLcode code, const char* errorBuffer) const {
+void HttpTransfer::finish(CURLcode code, const char* errorBuffer, std::string_view lastUrl) {
   if (m_error) std::rethrow_exception(m_error);
   if (m_stopped) throw RunStopped();
   if (code == CURLE_OUT_OF_MEMORY && !m_bodyStarted) fail("a response header is too large");
   if (code == CURLE_OPERATION_TIMEDOUT && !m_connected)
     fail("no connection within " + describeSeconds(m_settings.waitLimit), FailureKind::Timeout);
-  if (code != CURLE_OK)
-    fail(forMessage(trimmed(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code))),
-         failureKind(code));
-  if (isServerError()) fail(serverErrorCause(), kServerErrorKind);
+  if (code != CURLE_OK) {
+    const std::string curlText =
+        forMessage(trimmed(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)));
+    if (isCertificateFailure(code, curlText))
+      fail("the certificate of " + forMessage(urlHost(lastUrl), 100) + " is refused: " + curlText,
+           FailureKind::Certificate);
+    fail(curlText, failureKind(code));
+  }
+  if (isServerError()) failServerError();
+  if (m_unknownCoding) takeAsItIs({}, true);
   for (const auto& decoder : m_decoders)
     if (const std::string problem = decoder->finish(); !problem.empty()) fail(problem);
 }

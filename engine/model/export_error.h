@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -8,10 +10,14 @@
 namespace mirebay {
 
 // What kind of failure, so that a person can be told in words what went wrong and what to do.
+// ServerBusy: a server error (5xx) or 429 Too Many Requests. Certificate: the site's certificate
+// was refused, which waiting does not change.
 enum class FailureKind {
   Other,
   Connection,
   Timeout,
+  ServerBusy,
+  Certificate,
   SignedOut,
   File,
   PageField,
@@ -24,13 +30,17 @@ enum class FailureKind {
 // Messages never hold a cookie value.
 class ExportError : public std::runtime_error {
  public:
-  explicit ExportError(const std::string& message, FailureKind kind = FailureKind::Other)
-      : std::runtime_error(message), m_kind(kind) {}
+  // askedWait: how long the site asked to be left alone before it is asked again (Retry-After).
+  explicit ExportError(const std::string& message, FailureKind kind = FailureKind::Other,
+                       std::optional<std::chrono::seconds> askedWait = std::nullopt)
+      : std::runtime_error(message), m_kind(kind), m_askedWait(askedWait) {}
 
   FailureKind kind() const { return m_kind; }
+  std::optional<std::chrono::seconds> askedWait() const { return m_askedWait; }
 
  private:
   FailureKind m_kind;
+  std::optional<std::chrono::seconds> m_askedWait;
 };
 
 // The run was asked to stop (the window closed, a signal to the headless runner).

@@ -21,8 +21,8 @@
 #include "run/image_download.h"
 #include "run/replaced_runs.h"
 #include "text/message_text.h"
+#include "text/page_decoder.h"
 #include "text/url_parts.h"
-#include "text/utf8_stream.h"
 
 namespace mirebay {
 
@@ -131,21 +131,17 @@ void ExportRun::request(RequestKind kind, const std::function<void()>& send) {
 }
 
 std::string ExportRun::fetchPage(const std::string& url) {
-  // Decoded as it arrives: the raw body is never held whole beside its text.
-  Utf8Stream decoder(m_settings.maxPageBytes);
-  auto tooLarge = [&] {
-    return ExportError("GET " + forMessage(url) +
-                       " failed: the page's text is larger than its limit of " +
-                       std::to_string(m_settings.maxPageBytes >> 20) + " MiB");
+  // Decoded as it arrives, in the encoding the answer declares: the raw body is never held whole
+  // beside its text.
+  PageDecoder decoder(m_settings.maxPageBytes, [this] { return m_client.contentType(); });
+  const auto check = [&](const std::string& problem) {
+    if (!problem.empty()) throw ExportError("GET " + forMessage(url) + " failed: " + problem);
   };
   request(RequestKind::Page, [&] {
-    m_client.get(url,
-                 [&](std::string_view piece) {
-                   if (!decoder.append(piece)) throw tooLarge();
-                 },
+    m_client.get(url, [&](std::string_view piece) { check(decoder.append(piece)); },
                  {m_settings.maxPageBytes, "page", m_settings.maxPageTime});
   });
-  if (!decoder.finish()) throw tooLarge();
+  check(decoder.finish());
   std::string text = decoder.take();
   // A page of the SNS answered by a redirect out of it or by the sign-in form: signed out.
   const std::string& base = m_settings.snsBaseUrl;

@@ -45,7 +45,7 @@ class ExportRun {
   ImageNames& imageNames() { return m_imageNames; }
 
   // The pause before every request of the run but the first (from the end of the answer
-  // before), a GET, the body as UTF-8 text
+  // before), a GET, the body as UTF-8 text, decoded from the encoding the answer declares,
   // whatever the status but a server error (5xx, 429), within the page limit.
   std::string fetchPage(const std::string& url);
   // The same pacing, the body streamed to sink as it arrives, within the image limit;

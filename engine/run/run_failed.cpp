@@ -4,14 +4,15 @@ namespace mirebay {
 
 namespace {
 
-FailureKind kindOf(const std::exception& cause) {
-  const auto* error = dynamic_cast<const ExportError*>(&cause);
-  return error ? error->kind() : FailureKind::Other;
+// The cause as a failure of the run: its message, kind and asked wait.
+ExportError asExportError(const std::exception& cause) {
+  if (const auto* error = dynamic_cast<const ExportError*>(&cause)) return *error;
+  return ExportError(cause.what());
 }
 
 }  // namespace
 
 RunFailed::RunFailed(const std::exception& cause, ExportSummary kept)
-    : ExportError(cause.what(), kindOf(cause)), m_kept(std::move(kept)) {}
+    : ExportError(asExportError(cause)), m_kept(std::move(kept)) {}
 
 }  // namespace mirebay

@@ -7,8 +7,8 @@
 
 namespace mirebay {
 
-// How every run that fails ends: the failure's kind and message, and what the run had written
-// by then (its document closed well-formed).
+// How every run that fails ends: the failure's kind, message and asked wait, and what the run had
+// written by then (its document closed well-formed).
 class RunFailed : public ExportError {
  public:
   RunFailed(const std::exception& cause, ExportSummary kept);

@@ -1,7 +1,5 @@
 #include "text/utf8_stream.h"
 
-#include <algorithm>
-
 #include "text/utf8.h"
 
 namespace mirebay {
@@ -29,20 +27,7 @@ std::size_t heldFrom(std::string_view bytes) {
 }  // namespace
 
 bool Utf8Stream::appendDecoded(std::string_view bytes) {
-  if (bytes.empty()) return true;
-  const std::string decoded = decodeUtf8(bytes);
-  if (decoded.size() > m_limit - m_text.size()) return false;
-  const std::size_t needed = m_text.size() + decoded.size();
-  if (needed > m_text.capacity()) {
-    // A fresh string is given exactly what it reserves; reserve on this one could double past
-    // the limit.
-    std::string grown;
-    grown.reserve(std::min(m_limit, std::max(needed, 2 * m_text.capacity())));
-    grown.append(m_text);
-    m_text.swap(grown);
-  }
-  m_text.append(decoded);
-  return true;
+  return bytes.empty() || m_text.append(decodeUtf8(bytes));
 }
 
 bool Utf8Stream::append(std::string_view piece) {

@@ -342,6 +342,26 @@ TEST_F(HttpClientTest, CharactersNotAllowedInAUrlArePercentEncoded) {
   EXPECT_EQ(client.get(url("/sns/a%25b?c=%41")), "kept");
 }
 
+// The final answer's Content-Type, known from the first piece of its body on; a redirect's is
+// never taken for it.
+TEST_F(HttpClientTest, TheContentTypeIsTheFinalAnswers) {
+  sns.setExactPage("/sjis", std::string(100000, 'a'), "text/html; charset=Shift_JIS");
+  sns.setExactPage("/untyped", "<p>", "");
+  sns.setHandler("/moved", [this](const httplib::Request&, httplib::Response& response) {
+    response.status = 302;
+    response.set_header("Location", url("/untyped"));
+    response.set_content("moved", "text/plain");
+  });
+  HttpClient client("127.0.0.1", {});
+  std::vector<std::string> seen;
+  client.get(url("/sjis"), [&](std::string_view) { seen.push_back(client.contentType()); });
+  ASSERT_FALSE(seen.empty());
+  for (const std::string& type : seen) EXPECT_EQ(type, "text/html; charset=Shift_JIS");
+  EXPECT_EQ(client.contentType(), "text/html; charset=Shift_JIS");
+  EXPECT_EQ(client.get(url("/moved")), "<p>");
+  EXPECT_EQ(client.contentType(), "");
+}
+
 TEST_F(HttpClientTest, UserAgentIsSentWhenGiven) {
   sns.setPage("/p", "p");
   HttpClient("127.0.0.1", {}, {.userAgent = "mirebay-exporter/1.2 (test)", .stop = {}})

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,7 @@ namespace mirebay {
 namespace {
 
 using test::errorOf;
+using test::failureOf;
 using test::FakeSns;
 
 class HttpTransferTest : public ::testing::Test {
@@ -56,7 +58,9 @@ TEST_F(HttpTransferTest, ServerErrorsAndTooManyRequestsFailTheRequest) {
                              std::to_string(c.status) +
                              (c.status == 429 ? " (too many requests)" : " (a server error)"));
       EXPECT_EQ(streamed, "");
-      EXPECT_NE(errorOf([&] { client.get(url(path)); }), "");
+      const ExportError error = failureOf([&] { client.get(url(path)); });
+      EXPECT_EQ(error.kind(), FailureKind::ServerBusy);
+      EXPECT_EQ(error.askedWait(), std::nullopt);
     }
   }
   // Without a body at all.
@@ -64,6 +68,62 @@ TEST_F(HttpTransferTest, ServerErrorsAndTooManyRequestsFailTheRequest) {
     response.status = 503;
   });
   EXPECT_NE(errorOf([&] { client.get(url("/empty503")); }).find("status 503"), std::string::npos);
+}
+
+// The wait a busy server asks for, in seconds or as a date, goes with its failure; a redirect's
+// Retry-After is not the final answer's.
+TEST_F(HttpTransferTest, AServerErrorCarriesTheWaitItsRetryAfterAsksFor) {
+  using namespace std::chrono_literals;
+  const auto httpDate = [](std::chrono::seconds fromNow) {
+    const std::time_t when = std::time(nullptr) + fromNow.count();
+    std::tm parts{};
+    gmtime_r(&when, &parts);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+    return std::string(text);
+  };
+  struct Case {
+    int status;
+    std::string retryAfter;  // "" sends none
+    std::optional<std::chrono::seconds> asked;
+  };
+  const Case cases[] = {
+      {503, "120", 120s},
+      {429, " 7 ", 7s},
+      {503, "0", 0s},
+      {503, httpDate(90s), 90s},
+      {503, httpDate(-3600s), 0s},
+      {503, "99999999999999999999999", std::chrono::hours(24 * 365)},
+      {503, "soon", std::nullopt},
+      {503, "-5", std::nullopt},
+      {503, "", std::nullopt},
+  };
+  HttpClient client("127.0.0.1", {});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retryAfter);
+    sns.setHandler("/busy", [&c](const httplib::Request&, httplib::Response& response) {
+      response.status = c.status;
+      if (!c.retryAfter.empty()) response.set_header("Retry-After", c.retryAfter);
+      response.set_content("busy", "text/plain");
+    });
+    const ExportError error = failureOf([&] { client.get(url("/busy")); });
+    EXPECT_EQ(error.kind(), FailureKind::ServerBusy);
+    ASSERT_EQ(error.askedWait().has_value(), c.asked.has_value());
+    if (!c.asked) continue;
+    // A date is read against the clock, a second or two later.
+    EXPECT_LE(*error.askedWait(), *c.asked);
+    EXPECT_GE(*error.askedWait(), *c.asked - 2s);
+    EXPECT_TRUE(test::contains(error.what(), " and asks for a wait of " +
+                                                 std::to_string(error.askedWait()->count()) +
+                                                 " s (Retry-After)"))
+        << error.what();
+  }
+  sns.setHandler("/moved", [this](const httplib::Request&, httplib::Response& response) {
+    response.status = 307;
+    response.set_header("Location", url("/busy"));
+    response.set_header("Retry-After", "60");
+  });
+  EXPECT_EQ(failureOf([&] { client.get(url("/moved")); }).askedWait(), std::nullopt);
 }
 
 TEST_F(HttpTransferTest, BodiesBeyondTheirLimitFail) {
@@ -94,17 +154,21 @@ TEST_F(HttpTransferTest, BodiesBeyondTheirLimitFail) {
   EXPECT_EQ(client.get(url("/exact-packed"), limit), std::string(1 << 20, 'b'));
 }
 
-// gzip and deflate are unpacked, layer after layer; any other coding, or a label that names
-// none, fails the request: packed bytes are never handed on as text.
-TEST_F(HttpTransferTest, GzipAndDeflateAreUnpackedAndAnyOtherCodingFails) {
+// gzip and deflate are unpacked, layer after layer; a coding browsers unpack that cannot be
+// unpacked here fails the request. A label browsers do not know ("UTF-8" meant as a charset) is
+// taken as they take it, the body as it is, unless that looks packed: packed bytes are never
+// handed on as text.
+TEST_F(HttpTransferTest, GzipAndDeflateAreUnpackedAndOnlyPackedBodiesOfOtherCodingsFail) {
   const std::string page = "<p>日記</p>" + std::string(5000, 'x');
   const std::string packed = test::gzip(page);
   const std::string wrapped = test::deflated(page, true);
+  const std::string jpeg = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + page;
   struct Case {
     std::string coding;
     std::string sent;
     std::string expected;  // the body, or the start of the cause when it fails
     bool fails = false;
+    std::string type = "application/octet-stream";
   };
   const Case cases[] = {
       {"identity", page, page},
@@ -118,11 +182,28 @@ TEST_F(HttpTransferTest, GzipAndDeflateAreUnpackedAndAnyOtherCodingFails) {
       {"gzip, gzip", test::gzip(packed), page},                                // applied twice
       {"deflate, gzip", test::gzip(wrapped), page},
       {"br", "not really brotli", "the body is sent in the content coding \"br\", which", true},
-      {"compress", page, "the body is sent in the content coding \"compress\"", true},
-      {"UTF-8", page, "the body is sent in the content coding \"UTF-8\"", true},
+      {"zstd", "\x28\xB5\x2F\xFD", "the body is sent in the content coding \"zstd\", which", true},
       {"gzip, br", packed, "the body is sent in the content coding \"br\"", true},
       {"br, gzip", test::gzip(page), "the body is sent in the content coding \"br\"", true},
-      {"\x1B[2J", page, "the body is sent in the content coding \"\\x1B[2J\"", true},
+      // Codings browsers do not know: the body as it is, unless it looks packed.
+      {"UTF-8", page, page, false, "text/html; charset=UTF-8"},
+      {"utf-8", "<p>short</p>", "<p>short</p>", false, "text/html"},
+      {"none", "", ""},
+      {"compress", page, page},
+      {"\x1B[2J", jpeg, jpeg, false, "image/jpeg"},
+      {"gzip, UTF-8", "x^ is how it begins", "x^ is how it begins", false, "text/plain"},
+      {"UTF-8", packed,
+       "the body is sent in the content coding \"UTF-8\", which cannot be unpacked, and is "
+       "packed: it begins as gzip data",
+       true, "text/html"},
+      {"\x1B[2J", packed, "the body is sent in the content coding \"\\x1B[2J\"", true},
+      {"compress", "\x1F\x9D\x90" + page, "the body is sent in the content coding \"compress\"",
+       true},
+      {"UTF-8", wrapped, "the body is sent in the content coding \"UTF-8\"", true, "image/png"},
+      {"UTF-8", "<p>" + std::string("\x01\x02\x03", 3) + "</p>",
+       "the body is sent in the content coding \"UTF-8\", which cannot be unpacked, and is "
+       "packed: it holds binary bytes although its type is text",
+       true, "text/html"},
       {"gzip", page, "the gzip data is corrupt", true},
       {"deflate", "\x07 reserved block type", "the deflate data is corrupt", true},
       {"gzip", packed.substr(0, packed.size() - 12), "the gzip data ends before its end", true},
@@ -133,11 +214,7 @@ TEST_F(HttpTransferTest, GzipAndDeflateAreUnpackedAndAnyOtherCodingFails) {
   HttpClient client("127.0.0.1", {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.coding + " " + std::to_string(c.sent.size()));
-    // A type the fake server does not compress on its own.
-    sns.setHandler("/coded", [&c](const httplib::Request&, httplib::Response& response) {
-      response.set_header("Content-Encoding", c.coding);
-      response.set_content(c.sent, "application/octet-stream");
-    });
+    sns.setExactPage("/coded", c.sent, c.type, {{"Content-Encoding", c.coding}});
     if (!c.fails) {
       EXPECT_TRUE(client.get(url("/coded")) == c.expected);
       continue;
@@ -266,6 +343,24 @@ TEST_F(HttpTransferTest, TransfersBelowTheRateFloorOrOverTheirTimeFail) {
   settings.rateWindow = 1ms;
   HttpClient noFloor("127.0.0.1", {}, settings);
   EXPECT_EQ(noFloor.get(url("/steady")), std::string(64 * 60, 's'));
+}
+
+// A certificate the client refuses is no failure that passes: its own kind, naming the host the
+// request had reached (here after a redirect) and curl's reason.
+TEST_F(HttpTransferTest, ARefusedCertificateIsACertificateFailureNamingTheHost) {
+  FakeSns tls(FakeSns::Scheme::Https);
+  tls.setPage("/sns/", "<html>over TLS</html>");
+  sns.setRedirect("/to-tls", "https://localhost:" + std::to_string(tls.port()) + "/sns/");
+  HttpClient client("127.0.0.1", {});
+  const std::pair<std::string, std::string> cases[] = {{tls.origin() + "/sns/", "127.0.0.1"},
+                                                       {url("/to-tls"), "localhost"}};
+  for (const auto& [link, host] : cases) {
+    const ExportError error = failureOf([&] { client.get(link); });
+    EXPECT_EQ(error.kind(), FailureKind::Certificate);
+    EXPECT_EQ(std::string(error.what()),
+              "GET " + link + " failed: the certificate of " + host +
+                  " is refused: SSL certificate problem: self-signed certificate");
+  }
 }
 
 // Page text in an error line is shown with its control characters escaped and shortened.

@@ -215,6 +215,27 @@ TEST_F(RunHostile, AServerErrorEndsTheRunWhereverItComes) {
   }
 }
 
+// A page read in the encoding its meta element alone declares gives the entry's text; one that is
+// not text in the encoding its header declares ends the run naming the page and the encoding.
+TEST_F(RunHostile, PagesAreReadInTheirDeclaredEncodingOrRefused) {
+  scriptSite(1);
+  const std::string edit = editPage({.subject = "日記～①", .body = "本文"});
+  sns.setExactPage(
+      editTarget(1),
+      encodedIn("EUC-JP-MS", std::string(edit).replace(edit.find("UTF-8"), 5, "EUC-JP")),
+      "text/html");
+  run();
+  ASSERT_TRUE(completed);
+  EXPECT_EQ(document()["entries"][0]["subject"], "日記～①");
+
+  scriptSite(1);
+  sns.setExactPage(commentTarget(1), "<html><body>\x93\xFA\xFF\xFF", "text/html; charset=sjis");
+  EXPECT_EQ(runExpectingError(),
+            "GET " + sns.origin() + commentTarget(1) +
+                " failed: the page's bytes at offset 14 (FF FF) are not text in the encoding "
+                "\"sjis\" (read as CP932) declared by its Content-Type header");
+}
+
 TEST_F(RunHostile, AFullDiskLeavesAWellFormedDocument) {
   SmallFileSystem disk(256 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.why();

@@ -1,6 +1,9 @@
 #include "fake_sns.h"
 
 #include <httplib.h>
+#include <iconv.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -27,6 +30,35 @@ std::string compressed(const std::string& data, int windowBits) {
   return out;
 }
 
+struct KeyDeleter {
+  void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct CertificateDeleter {
+  void operator()(X509* certificate) const { X509_free(certificate); }
+};
+
+// A server over TLS with a key and a certificate for 127.0.0.1, valid for a day, signed by
+// itself; the server holds references of its own to both.
+std::unique_ptr<httplib::Server> selfSignedServer() {
+  std::unique_ptr<EVP_PKEY, KeyDeleter> key(EVP_EC_gen("P-256"));
+  std::unique_ptr<X509, CertificateDeleter> certificate(X509_new());
+  if (!key || !certificate) throw std::runtime_error("fake SNS: cannot make a key");
+  X509_set_version(certificate.get(), 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), 1);
+  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0);
+  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 24 * 3600);
+  X509_set_pubkey(certificate.get(), key.get());
+  X509_NAME* name = X509_get_subject_name(certificate.get());
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(certificate.get(), name);
+  if (X509_sign(certificate.get(), key.get(), EVP_sha256()) == 0)
+    throw std::runtime_error("fake SNS: cannot sign the certificate");
+  auto server = std::make_unique<httplib::SSLServer>(certificate.get(), key.get());
+  if (!server->is_valid()) throw std::runtime_error("fake SNS: the TLS server is not valid");
+  return server;
+}
+
 }  // namespace
 
 const char* const kNotFoundPage =
@@ -34,6 +66,28 @@ const char* const kNotFoundPage =
     "<li><a href=\"./?m=pc&amp;a=page_fh_diary_list\">日記</a></li>\n"
     "<li><a href=\"./?m=pc&amp;a=page_fh_album_list\">アルバム</a></li>\n</ul>\n"
     "<h1>Not Found</h1>\n</body>\n</html>\n";
+
+std::string encodedIn(const std::string& charset, const std::string& text) {
+  struct Converter {
+    iconv_t handle;
+    ~Converter() {
+      if (handle != reinterpret_cast<iconv_t>(-1)) iconv_close(handle);
+    }
+  } converter{iconv_open(charset.c_str(), "UTF-8")};
+  if (converter.handle == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error("fake SNS: no converter to " + charset);
+  std::string out(text.size() * 4 + 16, '\0');
+  char* in = const_cast<char*>(text.data());
+  std::size_t inLeft = text.size();
+  char* next = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t result = iconv(converter.handle, &in, &inLeft, &next, &outLeft);
+  const std::size_t ended = iconv(converter.handle, nullptr, nullptr, &next, &outLeft);
+  if (result == static_cast<std::size_t>(-1) || ended == static_cast<std::size_t>(-1))
+    throw std::runtime_error("fake SNS: the text is not all in " + charset);
+  out.resize(out.size() - outLeft);
+  return out;
+}
 
 std::string gzip(const std::string& data) {
   return compressed(data, 15 + 16);
@@ -44,16 +98,19 @@ std::string deflated(const std::string& data, bool zlibWrapper) {
 }
 
 struct FakeSns::Impl {
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> server;
   std::thread thread;
   std::atomic<bool> loopEnded{false};
   mutable std::mutex mutex;
   std::map<std::string, Handler> handlers;
   std::vector<Request> log;
   std::function<std::string(const std::string&)> pageShape;
+  std::string pageCharset;
 };
 
-FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
+FakeSns::FakeSns(Scheme scheme) : m_impl(std::make_unique<Impl>()), m_scheme(scheme) {
+  m_impl->server =
+      scheme == Scheme::Https ? selfSignedServer() : std::make_unique<httplib::Server>();
   auto handle = [this](const httplib::Request& request, httplib::Response& response) {
     Handler handler;
     {
@@ -74,13 +131,13 @@ FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
       response.set_content(kNotFoundPage, "text/html");
     }
   };
-  m_impl->server.Get(".*", handle);
+  m_impl->server->Get(".*", handle);
   // Without it every response waits out a delayed ACK between headers and body.
-  m_impl->server.set_tcp_nodelay(true);
-  m_port = m_impl->server.bind_to_any_port("127.0.0.1");
+  m_impl->server->set_tcp_nodelay(true);
+  m_port = m_impl->server->bind_to_any_port("127.0.0.1");
   if (m_port <= 0) throw std::runtime_error("fake SNS: cannot bind a loopback port");
   m_impl->thread = std::thread([this] {
-    m_impl->server.listen_after_bind();
+    m_impl->server->listen_after_bind();
     m_impl->loopEnded = true;
   });
   // Bound already: connections queue until the loop runs.
@@ -88,13 +145,14 @@ FakeSns::FakeSns() : m_impl(std::make_unique<Impl>()) {
 
 FakeSns::~FakeSns() {
   // stop() does nothing before the loop has started, and the loop would then never end.
-  while (!m_impl->server.is_running() && !m_impl->loopEnded) std::this_thread::yield();
-  m_impl->server.stop();
+  while (!m_impl->server->is_running() && !m_impl->loopEnded) std::this_thread::yield();
+  m_impl->server->stop();
   if (m_impl->thread.joinable()) m_impl->thread.join();
 }
 
 std::string FakeSns::origin() const {
-  return "http://127.0.0.1:" + std::to_string(m_port);
+  return std::string(m_scheme == Scheme::Https ? "https" : "http") +
+         "://127.0.0.1:" + std::to_string(m_port);
 }
 std::string FakeSns::baseUrl() const {
   return origin() + "/sns/";
@@ -110,16 +168,30 @@ void FakeSns::setPageShape(std::function<std::string(const std::string&)> shape)
   m_impl->pageShape = std::move(shape);
 }
 
-void FakeSns::setPage(const std::string& target, const std::string& page, int status,
+void FakeSns::sendPagesIn(const std::string& charset) {
+  std::lock_guard lock(m_impl->mutex);
+  m_impl->pageCharset = charset;
+}
+
+void FakeSns::setPage(const std::string& target, const std::string& body, int status,
                       const std::string& contentType) {
-  std::string body = page;
+  std::string sent = body;
+  std::string type = contentType;
+  std::string charset;
   {
     std::lock_guard lock(m_impl->mutex);
-    if (m_impl->pageShape && contentType.starts_with("text/html")) body = m_impl->pageShape(page);
+    charset = m_impl->pageCharset;
+    if (m_impl->pageShape && type.starts_with("text/html")) sent = m_impl->pageShape(sent);
+  }
+  if (!charset.empty() && type.starts_with("text/html")) {
+    for (std::size_t at; (at = sent.find("charset=\"UTF-8\"")) != std::string::npos;)
+      sent.replace(at, 15, "charset=\"" + charset + "\"");
+    sent = encodedIn(charset, sent);
+    type = "text/html; charset=" + charset;
   }
   setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
     response.status = status;
-    response.set_content(body, contentType.c_str());
+    response.set_content(sent, type.c_str());
   });
 }
 
@@ -144,6 +216,22 @@ void FakeSns::setRedirect(const std::string& target, const std::string& location
     response.status = status;
     response.set_header("Location", location);
     response.set_content("redirect", "text/plain");
+  });
+}
+
+void FakeSns::setExactPage(const std::string& target, const std::string& body,
+                           const std::string& contentType,
+                           const std::vector<std::pair<std::string, std::string>>& headers) {
+  setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
+    for (const auto& [name, value] : headers) response.set_header(name, value);
+    // A body of known length from a provider is the one kind the server sends unchanged; one of
+    // no length it would never send.
+    if (body.empty()) return response.set_content(body, contentType.c_str());
+    response.set_content_provider(
+        body.size(), contentType.c_str(),
+        [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+          return sink.write(body.data() + offset, length);
+        });
   });
 }
 

@@ -37,16 +37,24 @@ class FakeSns {
     std::optional<std::chrono::steady_clock::time_point> answered;
   };
 
-  FakeSns();
+  // Https: served over TLS with a certificate made for the run, signed by itself, which a
+  // client that verifies certificates refuses.
+  enum class Scheme { Http, Https };
+
+  explicit FakeSns(Scheme scheme = Scheme::Http);
   ~FakeSns();
   FakeSns(const FakeSns&) = delete;
   FakeSns& operator=(const FakeSns&) = delete;
 
   int port() const { return m_port; }
-  // "http://127.0.0.1:PORT"
+  // "http://127.0.0.1:PORT" ("https" over TLS)
   std::string origin() const;
   // Origin() + "/sns/"
   std::string baseUrl() const;
+
+  // Pages (text/html) set from here on are sent in charset, which their Content-Type header and
+  // meta element both declare: a site that is not in UTF-8.
+  void sendPagesIn(const std::string& charset);
 
   // A target not scripted answers 404 with kNotFoundPage, a whole page that shows nothing.
   void setPage(const std::string& target, const std::string& body, int status = 200,
@@ -57,6 +65,11 @@ class FakeSns {
   // A page whose request notes when its answer ended (Request::answered).
   void setTimedPage(const std::string& target, const std::string& body);
   void setRedirect(const std::string& target, const std::string& location, int status = 302);
+  // The body sent as it is with the given headers, whatever its type: never compressed by the
+  // server, which compresses text of its own accord.
+  void setExactPage(const std::string& target, const std::string& body,
+                    const std::string& contentType,
+                    const std::vector<std::pair<std::string, std::string>>& headers = {});
   // The body sent with Content-Encoding: gzip.
   void setGzipPage(const std::string& target, const std::string& body);
   // Sends the headers with a Content-Length of declaredLength, then partialBody, then drops
@@ -81,9 +94,12 @@ class FakeSns {
  private:
   struct Impl;
   std::unique_ptr<Impl> m_impl;
+  Scheme m_scheme;
   int m_port = 0;
 };
 
+// UTF-8 text converted to charset (a name iconv knows).
+std::string encodedIn(const std::string& charset, const std::string& text);
 // data in the gzip format, as a server sends it with Content-Encoding: gzip.
 std::string gzip(const std::string& data);
 // data in the deflate format, with its zlib wrapper or raw: servers send either with

@@ -35,6 +35,19 @@ std::string errorOf(Action action) {
   return {};
 }
 
+// The ExportError that action raises, with its kind and asked wait; an empty one (and a failure)
+// when it raises none.
+template <typename Action>
+ExportError failureOf(Action action) {
+  try {
+    action();
+  } catch (const ExportError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no ExportError";
+  return ExportError("");
+}
+
 // Sets the process's time zone and puts the previous one back when it goes.
 class ScopedTimeZone {
  public:

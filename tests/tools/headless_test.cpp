@@ -205,6 +205,15 @@ TEST_F(HeadlessRun, ExportsAWholeSiteWithTheRealPacing) {
   }
 }
 
+// A site in Shift_JIS, as its header and meta elements declare: the same document as in UTF-8.
+TEST_F(HeadlessRun, ASiteInShiftJisGivesTheSameDocument) {
+  sns.sendPagesIn("Shift_JIS");
+  scriptSite();
+  const Result result = runHeadless(output.path(), base(), "PHPSESSID=P");
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_EQ(documentText(), kExpectedDocument);
+}
+
 TEST_F(HeadlessRun, AFailedRunExitsWithAnErrorLine) {
   // The diary list page is answered, the month page is cut off.
   sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
@@ -472,12 +481,15 @@ int requestsOf(const FakeSns& sns, const std::string& target) {
   return static_cast<int>(std::count(targets.begin(), targets.end(), target));
 }
 
-// Answers target with 503 the first times times, then with page.
-void failFirst(FakeSns& sns, const std::string& target, int times, const std::string& page) {
+// Answers target with 503 the first times times, then with page; the 503 with a Retry-After when
+// one is given.
+void failFirst(FakeSns& sns, const std::string& target, int times, const std::string& page,
+               const std::string& retryAfter = {}) {
   auto left = std::make_shared<int>(times);
-  sns.setHandler(target, [left, page](const httplib::Request&, httplib::Response& response) {
+  sns.setHandler(target, [=](const httplib::Request&, httplib::Response& response) {
     if ((*left)-- > 0) {
       response.status = 503;
+      if (!retryAfter.empty()) response.set_header("Retry-After", retryAfter);
       response.set_content("busy", "text/plain");
     } else {
       response.set_content(page, "text/html; charset=UTF-8");
@@ -677,6 +689,53 @@ TEST_F(HeadlessRun, ResumesAtMostThreeTimes) {
   EXPECT_TRUE(contains(result.errors, "retry 3/3 now\n")) << result.errors;
   EXPECT_FALSE(contains(result.errors, "retry 4")) << result.errors;
   EXPECT_EQ(requestsOf(sns, kDiaryList), 4);
+}
+
+// A busy site's Retry-After, longer than the schedule's wait, is waited out and said; one beyond
+// the longest the runner waits ends the run, saying so, without asking the site again.
+TEST_F(HeadlessRun, TheWaitABusySiteAsksForIsHonoured) {
+  scriptSite();
+  failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"), "2");
+  Result result = runHeadless(output.path(), base(), "PHPSESSID=P", "", kShortWaits);
+  ASSERT_EQ(result.exitStatus, 0) << result.errors;
+  EXPECT_TRUE(contains(result.errors, "after the wait the site asked for; Ctrl-C ends it\n"))
+      << result.errors;
+  EXPECT_TRUE(contains(result.errors, "\nretry 1/3 in 2s, as the site asked\nretry 1/3 now\n"))
+      << result.errors;
+  std::vector<std::chrono::steady_clock::time_point> asked;
+  for (const FakeSns::Request& request : sns.requests())
+    if (request.target == kSecondView) asked.push_back(request.time);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_GE(asked[1] - asked[0], std::chrono::seconds(2));
+  EXPECT_EQ(documentText(), kExpectedDocument);
+
+  std::filesystem::remove_all(output.path());
+  std::filesystem::create_directory(output.path());
+  sns.clearRequests();
+  failFirst(sns, kDiaryList, 1, diaryListPage({}), "7200");
+  result = runHeadless(output.path(), base(), "PHPSESSID=P", "", kShortWaits);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(contains(result.errors,
+                       "error: GET " + base() +
+                           "?m=pc&a=page_fh_diary_list failed: the server answered with status 503 "
+                           "(a server error) and asks for a wait of 7200 s (Retry-After)\n"
+                           "mirebay-headless: the site asks for a wait of 2h00m, longer than the "
+                           "1h00m the runner waits by itself: go on from there once it is over\n"))
+      << result.errors;
+  EXPECT_FALSE(contains(result.errors, "retry")) << result.errors;
+  EXPECT_EQ(requestsOf(sns, kDiaryList), 1);
+}
+
+// A certificate the runner refuses is told as such, and never tried again by itself.
+TEST_F(HeadlessRun, ARefusedCertificateIsNotRetried) {
+  FakeSns tls(FakeSns::Scheme::Https);
+  const Result result = runHeadless(output.path(), tls.baseUrl(), "PHPSESSID=P", "", kShortWaits);
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_TRUE(contains(result.errors, "\nerror: GET " + tls.baseUrl() +
+                                          "?m=pc&a=page_fh_diary_list failed: the certificate of "
+                                          "127.0.0.1 is refused: SSL certificate problem: "))
+      << result.errors;
+  EXPECT_FALSE(contains(result.errors, "retry")) << result.errors;
 }
 
 // SIGTERM during the wait ends the runner at once: no further run, the command to go on printed.

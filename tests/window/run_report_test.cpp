@@ -11,6 +11,9 @@ TEST(RunReportTest, FailureSentenceFirstDetailApart) {
   const std::pair<FailureKind, const char*> cases[] = {
       {FailureKind::Connection, "エクスポートできませんでした。サイトに接続できませんでした。"},
       {FailureKind::Timeout, "エクスポートできませんでした。サイトから時間内に返事がありません"},
+      {FailureKind::ServerBusy, "エクスポートできませんでした。サイトが混み合っているか"},
+      {FailureKind::Certificate,
+       "エクスポートできませんでした。サイトの証明書を確かめられなかった"},
       {FailureKind::SignedOut, "エクスポートできませんでした。ログインしていないか"},
       {FailureKind::File, "エクスポートできませんでした。ファイルまたはフォルダに書き込めません"},
       {FailureKind::PageField, "エクスポートできませんでした。ページに必要な項目が見つかりません"},

@@ -195,6 +195,56 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   window().setRetryWaits([](int) { return std::nullopt; });
 }
 
+// A busy site's wait, longer than the schedule's, is the countdown's, which says the site asked
+// for it; one beyond the longest the window waits by itself is told in the box at once, as is a
+// refused certificate, neither resumed by itself.
+TEST_F(WindowTest, TheWaitABusySiteAsksForIsHonouredAndACertificateNotRetried) {
+  using namespace std::chrono_literals;
+  TempDir output;
+  const std::filesystem::path document = unfinishedExport(output.path(), "20240101_120000");
+  QString bar;
+  window().setRetryWaits([&](int) -> std::optional<std::chrono::milliseconds> {
+    QTimer::singleShot(0, [&] { bar = progressBar(window())->text(); });
+    return 100ms;
+  });
+  loadAndSettle(siteUrl("/sns/three/home"));
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 1; }));
+  script().push(FailStep{"busy", document, FailureKind::ServerBusy, 2s});
+  const auto failed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - failed, 1900ms);
+  EXPECT_TRUE(bar.startsWith("サイトの指示で、2 秒 待ってから続きを自動で再開します（1 回目）"))
+      << bar.toStdString();
+  EXPECT_TRUE(m_boxes.empty());
+
+  const std::pair<FailStep, QString> cases[] = {
+      {FailStep{"busy", document, FailureKind::ServerBusy, 2h},
+       "エクスポートできませんでした。サイトが混み合っているか、サイトでエラーが起きています。"
+       "しばらくしてからもう一度お試しください。サイトからは 2 時間 0 分 待つよう指示されて"
+       "います。"},
+      {FailStep{"GET https://x/ failed: the certificate of x is refused", document,
+                FailureKind::Certificate},
+       "エクスポートできませんでした。サイトの証明書を確かめられなかったため、接続しませんでした。"
+       "設定した SNS のアドレスが正しいかを確かめてください。"},
+  };
+  for (const auto& [step, text] : cases) {
+    m_boxes.clear();
+    if (script().running() == 0) {
+      rearm();
+      loadAndSettle(siteUrl("/sns/three/home"));
+      ASSERT_TRUE(waitFor([&] { return script().running() == 1; }));
+    }
+    const int starts = script().starts();
+    script().push(step);
+    ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+    waitUntilReady();
+    EXPECT_EQ(m_boxes[0].text, text);
+    EXPECT_EQ(m_boxes[0].defaultButton, "続きから再開");
+    EXPECT_EQ(script().starts(), starts);
+  }
+  window().setRetryWaits([](int) { return std::nullopt; });
+}
+
 // An unfinished export in the output folder (the program was closed, the machine restarted) is
 // named in the hint and offered after sign-in; the newest one. The box is wide enough for the
 // document's path on one line, and the resumed run says that it goes on from the earlier one.

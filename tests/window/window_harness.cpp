@@ -159,7 +159,7 @@ ExportSummary ScriptedRun::run(const RunSettings& settings, const std::vector<st
       const FailStep& fail = std::get<FailStep>(step);
       ExportSummary kept;
       kept.document = fail.document;
-      throw RunFailed(ExportError(fail.message, fail.kind), kept);
+      throw RunFailed(ExportError(fail.message, fail.kind, fail.askedWait), kept);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -64,6 +65,7 @@ class ScriptedRun {
     std::string message;
     std::filesystem::path document{};  // what the failed run had written, if anything
     FailureKind kind = FailureKind::Other;
+    std::optional<std::chrono::seconds> askedWait{};
   };
   using Step = std::variant<ProgressStep, CompleteStep, FailStep>;
 
