@@ -52,12 +52,12 @@ std::string ImageNames::nameFor(const std::string& url) {
   const std::string fileName = extractImageFileName(url);
   if (imageNameProblem(fileName)) return fileName;
   std::string name = fileName;
-  if (m_urlOfName.contains(name)) {
-    unsigned& suffix = m_lastSuffix[fileName];
+  if (m_urlOfName.contains(foldedAscii(name))) {
+    unsigned& suffix = m_lastSuffix[foldedAscii(fileName)];
     do name = derivedName(fileName, suffix = std::max(suffix + 1, 2u));
-    while (m_urlOfName.contains(name));
+    while (m_urlOfName.contains(foldedAscii(name)));
   }
-  m_urlOfName.emplace(name, url);
+  m_urlOfName.emplace(foldedAscii(name), url);
   m_nameOfUrl.emplace(url, name);
   return name;
 }
@@ -69,8 +69,8 @@ bool ImageNames::claimOne(const std::string& url, const std::string& name,
   if (!isNameOf(name, fileName)) return false;
   if (const auto known = m_nameOfUrl.find(url); known != m_nameOfUrl.end())
     return known->second == name;
-  if (m_urlOfName.contains(name)) return false;
-  m_urlOfName.emplace(name, url);
+  if (m_urlOfName.contains(foldedAscii(name))) return false;
+  m_urlOfName.emplace(foldedAscii(name), url);
   m_nameOfUrl.emplace(url, name);
   given.push_back(url);
   return true;
@@ -83,7 +83,7 @@ bool ImageNames::claim(const std::vector<std::string>& urls,
   for (std::size_t i = 0; i < urls.size(); ++i) {
     if (claimOne(urls[i], names[i], given)) continue;
     for (const std::string& url : given) {
-      m_urlOfName.erase(m_nameOfUrl.at(url));
+      m_urlOfName.erase(foldedAscii(m_nameOfUrl.at(url)));
       m_nameOfUrl.erase(url);
     }
     return false;

@@ -11,7 +11,9 @@ namespace mirebay {
 // file: the document names an image before it is downloaded, and the download stores it under
 // that same name. A URL keeps its name for the whole run. The first URL to use a file name keeps
 // it exactly; another URL whose file name is taken gets it with "~2", "~3", ... before its
-// extension ("photo~2.jpg"), the first such name that no URL has.
+// extension ("photo~2.jpg"), the first such name that no URL has. Names that differ only in the
+// case of ASCII letters count as one: on a folder that ignores case (a memory card, a drive shared
+// with Windows) they would be one file.
 class ImageNames {
  public:
   // url's name, given on first use. A URL without a usable file name gets that file name as it
@@ -26,7 +28,7 @@ class ImageNames {
   bool claimOne(const std::string& url, const std::string& name, std::vector<std::string>& given);
 
   std::unordered_map<std::string, std::string> m_nameOfUrl;
-  std::unordered_map<std::string, std::string> m_urlOfName;
+  std::unordered_map<std::string, std::string> m_urlOfName;  // by the name case-folded
   // The last suffix a file name was given, so that many URLs of one file name cost no search.
   std::unordered_map<std::string, unsigned> m_lastSuffix;
 };

@@ -22,13 +22,18 @@ const typename Map::mapped_type* find(const Map& map, const std::string& key) {
   return found == map.end() ? nullptr : &found->second;
 }
 
-// The records whose bytes are one object of the document's shape, with their image names.
+// The records whose bytes are one object of the document's shape go to reusable, with their
+// image names; the others to others, carried as they are and never reused.
 template <typename Record>
-void keepReusable(std::map<std::string, Record>& records,
-                  std::map<std::string, Reusable<Record>>& reusable) {
-  for (auto& [link, record] : records)
+void sortOut(std::map<std::string, Record>& records,
+             std::map<std::string, Reusable<Record>>& reusable,
+             std::vector<JournalRecord>& others) {
+  for (auto& [link, record] : records) {
     if (std::optional<std::vector<std::string>> names = recordedImageNames(record))
       reusable.emplace(link, Reusable<Record>{std::move(record), std::move(*names)});
+    else
+      others.push_back(std::move(record));
+  }
 }
 
 }  // namespace
@@ -82,8 +87,8 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
       m_namesOfUrl[image->url].insert(image->fileName);
     }
   }
-  keepReusable(entries, m_entries);
-  keepReusable(albums, m_albums);
+  sortOut(entries, m_entries, m_unusable);
+  sortOut(albums, m_albums, m_unusable);
 }
 
 const Reusable<JournalEntry>* ResumeSource::entry(const std::string& editLink) const {
@@ -119,6 +124,7 @@ std::vector<JournalRecord> ResumeSource::carriedRecords(
   std::vector<JournalRecord> records;
   for (const auto& [link, entry] : m_entries) records.push_back(entry.record);
   for (const auto& [link, album] : m_albums) records.push_back(album.record);
+  records.insert(records.end(), m_unusable.begin(), m_unusable.end());
   for (const auto& [name, byFolder] : m_images) {
     for (const auto& [folder, image] : byFolder) {
       JournalImage carried = image;
@@ -135,6 +141,10 @@ std::vector<std::filesystem::path> ResumeSource::earlierRunDocuments() const {
   std::set<std::string> stamps;
   for (const auto& [link, entry] : m_entries) stamps.insert(entry.record.stamp);
   for (const auto& [link, album] : m_albums) stamps.insert(album.record.stamp);
+  for (const JournalRecord& record : m_unusable) {
+    if (const auto* entry = std::get_if<JournalEntry>(&record)) stamps.insert(entry->stamp);
+    if (const auto* album = std::get_if<JournalAlbum>(&record)) stamps.insert(album->stamp);
+  }
   stamps.erase(m_stamp);
   std::vector<std::filesystem::path> documents;
   for (const std::string& stamp : stamps) documents.push_back(documentPath(m_folder, stamp));

@@ -36,8 +36,8 @@ class ResumeSource {
 
   // The recorded entry or album of a link, its stamp that of the run that read it; nullptr when
   // the journal holds none, or when its date-times would now be written otherwise (the machine's
-  // time zone changed). A record whose bytes are not one object of the document's shape is never
-  // reused (nor carried).
+  // time zone changed) or its bytes are not one object of the document's shape (such a record is
+  // only carried).
   const Reusable<JournalEntry>* entry(const std::string& editLink) const;
   const Reusable<JournalAlbum>* album(const std::string& albumLink) const;
 
@@ -74,6 +74,8 @@ class ResumeSource {
   std::filesystem::path m_imageFolder;
   std::map<std::string, Reusable<JournalEntry>> m_entries;
   std::map<std::string, Reusable<JournalAlbum>> m_albums;
+  // Entries and albums whose bytes are not of the document's shape.
+  std::vector<JournalRecord> m_unusable;
   // The last image recorded under each file name, by file name and then by image folder.
   std::map<std::string, std::map<std::filesystem::path, JournalImage>> m_images;
   // The file names recorded for each URL.

@@ -26,6 +26,8 @@ TEST(ImageNames, AnotherUrlOfATakenNameGetsAPlainNameOfItsOwn) {
       {url("c", "photo~3.jpg"), "photo~3.jpg"},
       {url("d", "photo.jpg"), "photo~4.jpg"},
       {url("e", "photo~2.jpg"), "photo~2~2.jpg"},
+      // One file where case is ignored: the first keeps its name as it is.
+      {url("f", "PHOTO.jpg"), "PHOTO~5.jpg"},
       {url("a", "archive.tar.gz"), "archive.tar.gz"},
       {url("b", "archive.tar.gz"), "archive.tar~2.gz"},
       {url("a", ".hidden"), ".hidden"},
@@ -56,6 +58,7 @@ TEST(ImageNames, ClaimsTakeOnlyNamesTheRegisterCouldHaveGiven) {
       {"no file name, no name", "http://h/x?y=1", "", true},
       {"no file name, a name", "http://h/x?y=1", "y.jpg", false},
       {"a name taken by another URL", url("b", "photo.jpg"), "photo.jpg", false},
+      {"the same name in other case", url("b", "Photo.jpg"), "Photo.jpg", false},
       {"a URL that has another name", url("a", "photo.jpg"), "photo~5.jpg", false},
       {"the name the URL has", url("a", "photo.jpg"), "photo.jpg", true},
   };
