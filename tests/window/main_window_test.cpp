@@ -78,8 +78,8 @@ TEST(MainWindowTest, StartsReadyWithTheDesignedLayout) {
   EXPECT_EQ(state.barMinimum, 0);
   EXPECT_EQ(state.barMaximum, 100);
   EXPECT_EQ(state.barValue, 0);
-  // The sign-in page opens by itself.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.browser()->url().isEmpty(); }));
+  // Nothing opens before 接続.
+  EXPECT_TRUE(window.browser()->url().isEmpty());
   EXPECT_FALSE(runButton(window)->isVisible());
 
   // At the default size and larger: the address box stretches sideways, the buttons keep to

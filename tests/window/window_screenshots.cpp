@@ -65,7 +65,11 @@ void ownProfile(MainWindow& window) {
   window.browser()->setPage(new QWebEnginePage(profile, window.browser()));
 }
 
+// 接続, then the sign-in form once the portal has loaded.
 void signIn(MainWindow& window) {
+  window.findChild<QPushButton*>("connect")->click();
+  QTest::qWaitFor([&] { return !window.browser()->url().isEmpty(); }, 30000);
+  QTest::qWait(1000);
   window.browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
 }
 
@@ -88,10 +92,12 @@ int main(int argc, char* argv[]) {
   std::filesystem::create_directories(folder);
   const Settings settings{site.baseUrl(), site.portalUrl(), folder, {}};
 
-  // The settings dialog with a mistake in the base URL.
+  // The settings dialog with a page of the site pasted, and a portal on another site.
   {
     SettingsDialog dialog(settings, QString::fromStdString(folder.string()));
-    dialog.findChild<QLineEdit*>("baseUrl")->setText("https://sns.example.org/sns");
+    dialog.findChild<QLineEdit*>("baseUrl")->setText(
+        "https://sns.example.org/sns/index.php?a=page_h_home");
+    dialog.findChild<QLineEdit*>("portalUrl")->setText("https://portal.example.com/");
     dialog.show();
     QTest::qWait(500);
     dialog.grab().save(out + "/settings_dialog.png");
