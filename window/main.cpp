@@ -52,7 +52,8 @@ int main(int argc, char* argv[]) {
   if (app.arguments().size() > 1) {
     const std::string line =
         "mirebay-exporter: unexpected argument \"" + app.arguments().at(1).toStdString() + "\"";
-    std::fprintf(stderr, "%s\n\n%s", mirebay::forTerminal(line).c_str(), kUsage);
+    std::fprintf(stderr, "%s\nTry 'mirebay-exporter --help' for more information.\n",
+                 mirebay::forTerminal(line).c_str());
     return 2;
   }
   mirebay::JapaneseTexts japanese;
