@@ -186,12 +186,16 @@ void MainWindow::applySettings(Settings settings) {
   try {
     m_outputFolder = outputFolderOf(m_settings);
     checkOutputFolder(m_outputFolder);
-  } catch (const std::exception& error) {
+  } catch (const std::exception&) {
     if (m_outputFolder.empty()) m_outputFolder = m_settings.outputDir;
+    // The reason in the settings dialog's words, not the program's English line.
+    QString reason = folderProblemText(shown(m_outputFolder));
+    if (reason.isEmpty()) reason = "フォルダを作れないか、書き込めません。";
+    // The hint's line first; the start-up box shows the whole.
     m_outputProblem = QString(
                           "保存先のフォルダ（%1）に保存できません。「設定…」で保存先を変えて"
-                          "ください。\n詳しい理由: %2")
-                          .arg(shown(m_outputFolder), QString::fromStdString(error.what()));
+                          "ください。\n保存先: %1\n理由: %2")
+                          .arg(shown(m_outputFolder), reason);
   }
   m_urlEdit->setText(QString::fromStdString(m_settings.portalUrl));
   findUnfinished();
@@ -214,7 +218,9 @@ void MainWindow::greet() {
   } else if (!m_outputProblem.isEmpty()) {
     QMessageBox box(QMessageBox::Warning, kCaption, "保存先のフォルダに保存できません。",
                     QMessageBox::NoButton, this);
-    box.setInformativeText(m_outputProblem);
+    box.setInformativeText(m_outputProblem.section('\n', 1) +
+                           "\n「設定…」で保存先を変えてください。");
+    fitPaths(box, {m_outputFolder});
     QPushButton* settings = box.addButton("設定…", QMessageBox::AcceptRole);
     box.setEscapeButton(box.addButton("閉じる", QMessageBox::RejectRole));
     box.setDefaultButton(settings);
@@ -241,7 +247,7 @@ void MainWindow::editSettings() {
     // The new portal goes into the address box; 接続 opens it.
     applySettings(loadSettings(stored));
   } catch (const std::exception& error) {
-    showHandlerError(error);
+    showHandlerError("設定を保存できませんでした。", error);
   }
 }
 
@@ -355,7 +361,7 @@ void MainWindow::considerStarting() {
               true);
     }
   } catch (const std::exception& error) {
-    showHandlerError(error);
+    showHandlerError("このページからエクスポートを始められませんでした。", error);
   }
 }
 
@@ -426,6 +432,9 @@ void MainWindow::runButtonClicked() {
     const RunFailure failure = *m_retryFailure;
     m_retryFailure.reset();
     m_retries = 0;
+    // The wait is over: the bar behind the box no longer says when the export would go on.
+    m_progressBar->setTextVisible(false);
+    m_progressBar->resetFormat();
     showFailureBox(failure, m_retryDocument);
     return;
   }
@@ -479,7 +488,7 @@ void fill(QMessageBox& box, const RunReport& report, const FinishedExport& outco
 
 void MainWindow::addOpenButtons(QMessageBox& box, const FinishedExport& outcome) {
   if (isOnDisk(outcome.archiveIndex))
-    addOpenButton(box, "保存版をブラウザで開く", outcome.archiveIndex);
+    addOpenButton(box, "閲覧用ページを開く", outcome.archiveIndex);
   const std::filesystem::path& document = outcome.summary.document;
   const std::filesystem::path folder = isOnDisk(document) ? document.parent_path() : m_outputFolder;
   if (isOnDisk(folder)) addOpenButton(box, "フォルダを開く", folder);
@@ -546,7 +555,7 @@ void MainWindow::updateRetryCountdown() {
       startRun(m_lastCookies);
     } catch (const std::exception& error) {
       backToReady();
-      showHandlerError(error);
+      showHandlerError("エクスポートを再開できませんでした。", error);
     }
     return;
   }
@@ -554,7 +563,7 @@ void MainWindow::updateRetryCountdown() {
   const QString wait = seconds >= 60 ? QString("%1 分 %2 秒").arg(seconds / 60).arg(seconds % 60)
                                      : QString("%1 秒").arg(seconds);
   const QString text =
-      QString("サイトとの通信が途切れました。%1 後に続きから自動で再開します（%2 回目）。")
+      QString("サイトとの通信が途切れました。%1後に続きから自動で再開します（%2 回目）。")
           .arg(wait)
           .arg(m_retries);
   m_progressBar->setFormat(QString(text).replace('%', "%%"));
@@ -620,7 +629,7 @@ void MainWindow::resumeAfterFailure(const std::filesystem::path& document, Failu
   try {
     startRun(m_lastCookies);
   } catch (const std::exception& error) {
-    showHandlerError(error);
+    showHandlerError("エクスポートを再開できませんでした。", error);
   }
 }
 
@@ -669,9 +678,9 @@ QString MainWindow::readyHint() const {
       .arg(signIn.arg(siteName()), shown(m_outputFolder));
 }
 
-void MainWindow::showHandlerError(const std::exception& error) {
-  QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(error.what()),
-                  QMessageBox::Ok, this);
+void MainWindow::showHandlerError(const QString& sentence, const std::exception& error) {
+  QMessageBox box(QMessageBox::Critical, kCaption, sentence, QMessageBox::Ok, this);
+  box.setDetailedText(technicalDetail(QString::fromStdString(error.what())));
   showAndWait(box);
 }
 

@@ -100,7 +100,8 @@ class MainWindow final : public QWidget {
   // While only the run button starts an export: what it does.
   QString anotherExportHint() const;
   QString siteName() const;
-  void showHandlerError(const std::exception& error);
+  // sentence says in Japanese what could not be done; the error's line goes under 詳細.
+  void showHandlerError(const QString& sentence, const std::exception& error);
   // Shows dialog and returns its result once it is closed. A modal dialog would make Qt drop
   // the window manager's close of this window, and a close must always end the program; so
   // the dialog blocks nothing and the controls behind it are disabled meanwhile.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -179,6 +180,9 @@ void SettingsDialog::chooseFolder() {
   chooser->setFileMode(QFileDialog::Directory);
   chooser->setOption(QFileDialog::ShowDirsOnly);
   chooser->setWindowModality(Qt::NonModal);
+  // Wide enough that the Japanese places beside the folders are not cut.
+  chooser->resize(800, 480);
+  if (auto* places = chooser->findChild<QSplitter*>("splitter")) places->setSizes({180, 620});
   connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
     if (!chosen.isEmpty()) m_folder->setText(chosen);
   });

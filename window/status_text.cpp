@@ -23,9 +23,9 @@ QString itemsText(const RunStatus& status) {
       if (status.done == 0) return QStringLiteral("アルバム一覧");
       return QStringLiteral("アルバム一覧 %1 ページ").arg(status.done);
     case RunPhase::Albums:
-      return count("アルバム %1 / %2 件", status.done, status.total);
+      return count("アルバム %1 / %2 冊", status.done, status.total);
     case RunPhase::AlbumImages:
-      return count("アルバムの画像 %1 / %2 枚", status.done, status.total);
+      return count("アルバムの写真と表紙 %1 / %2 枚", status.done, status.total);
   }
   return {};
 }
@@ -75,7 +75,7 @@ QString timeLeftText(const RunStatus& status) {
     }
   }
   if (status.albumsGuessed)
-    text += QStringLiteral("（アルバムは前回の書き出しから推定）");
+    text += QStringLiteral("（アルバムは前回のエクスポートから推定）");
   else if (!status.albumsCounted && status.timeLeft)
     text += QStringLiteral("（アルバムはまだ数えていません）");
   return text;

@@ -281,7 +281,8 @@ TEST_F(WindowTest, FailedRunIsReportedThenReadyAgain) {
     const BoxSeen& box = m_boxes[0];
     EXPECT_TRUE(box.text.startsWith("エクスポートできませんでした。")) << box.text.toStdString();
     // The technical line under the details, not in the sentence a person reads first.
-    EXPECT_EQ(box.detail, "page http://127.0.0.1/sns/?m=pc lacks the diary subject");
+    EXPECT_EQ(box.detail,
+              "技術的な詳細（英語）:\npage http://127.0.0.1/sns/?m=pc lacks the diary subject");
     EXPECT_EQ(box.informative, "ファイルは何も作られていません。");
     EXPECT_FALSE(box.buttons.contains("続きから再開"));
     EXPECT_EQ(box.defaultButton, "閉じる");

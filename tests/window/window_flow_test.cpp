@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebEngineView>
 #include <filesystem>
@@ -33,6 +34,26 @@ std::filesystem::path unfinishedExport(const std::filesystem::path& folder, cons
   writeFileBytes(folder / ("tavsns_" + std::string(stamp) + ".journal"), "x");
   return document;
 }
+
+// Fills in the settings dialog the window opens next, and presses OK.
+class SettingsFiller {
+ public:
+  explicit SettingsFiller(std::function<void(SettingsDialog&)> fill) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, fill = std::move(fill)] {
+      auto* dialog = qobject_cast<SettingsDialog*>(openDialog());
+      if (!dialog || m_filled) return;
+      m_filled = true;
+      fill(*dialog);
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    m_timer.start(20);
+  }
+  bool filled() const { return m_filled; }
+
+ private:
+  QTimer m_timer;
+  bool m_filled = false;
+};
 
 // 中止 stops a real run as closing does: the document well-formed, no partial file, the journal
 // kept; the box offers to go on, and going on takes what was written from the earlier run.
@@ -143,7 +164,8 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
     script().push(FailStep{"connection reset", document, FailureKind::Connection});
     ASSERT_TRUE(waitFor([&] { return countdowns.size() == static_cast<std::size_t>(attempt); }));
     const Countdown& countdown = countdowns.back();
-    EXPECT_TRUE(countdown.bar.contains("自動で再開")) << countdown.bar.toStdString();
+    EXPECT_TRUE(countdown.bar.contains(QRegularExpression("\\d 秒後に続きから自動で再開")))
+        << countdown.bar.toStdString();
     EXPECT_TRUE(countdown.bar.contains(QString("（%1 回目）").arg(attempt)))
         << countdown.bar.toStdString();
     EXPECT_EQ(countdown.runButton, "中止");
@@ -189,6 +211,9 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   });
   script().push(FailStep{"connection reset", document, FailureKind::Connection});
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  // Behind the box the bar no longer counts down to a resume that will not come.
+  EXPECT_FALSE(m_boxes[0].behind.barText.contains("自動で再開"))
+      << m_boxes[0].behind.barText.toStdString();
   waitUntilReady();
   waitFor([&] { return std::chrono::steady_clock::now() > resumeDue; });
   QCoreApplication::processEvents();
@@ -298,6 +323,14 @@ TEST_F(WindowTest, StartingAgainOffersTheExportTheLastRunLeftUnfinished) {
   ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 1; }));
   ASSERT_TRUE(waitFor([&] { return runButton(window)->isVisible(); }));
   EXPECT_EQ(runButton(window)->text(), "もう一度エクスポート");
+  // The hint says what the button does now, also after the settings were changed.
+  const QString offer = "下の「もう一度エクスポート」を押すと、続きから再開するか";
+  EXPECT_TRUE(hintLabel(window)->text().contains(offer)) << hintLabel(window)->text().toStdString();
+  SettingsFiller filler([](SettingsDialog&) {});
+  QTimer::singleShot(0, &window, &MainWindow::editSettings);
+  ASSERT_TRUE(waitFor([&] { return filler.filled() && !openDialog(); }));
+  EXPECT_TRUE(hintLabel(window)->text().contains(offer)) << hintLabel(window)->text().toStdString();
+  writeStoredSettings({});
 
   m_answer = "続きから再開";
   QTest::mouseClick(runButton(window), Qt::LeftButton);
@@ -401,26 +434,6 @@ TEST(SettingsDialogTest, FieldsAreCheckedAsTyped) {
   EXPECT_EQ(dialog.stored().portalUrl, "");
   EXPECT_EQ(dialog.stored().outputDir, "");
 }
-
-// Fills in the settings dialog the window opens next, and presses OK.
-class SettingsFiller {
- public:
-  explicit SettingsFiller(std::function<void(SettingsDialog&)> fill) {
-    QObject::connect(&m_timer, &QTimer::timeout, [this, fill = std::move(fill)] {
-      auto* dialog = qobject_cast<SettingsDialog*>(openDialog());
-      if (!dialog || m_filled) return;
-      m_filled = true;
-      fill(*dialog);
-      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-    });
-    m_timer.start(20);
-  }
-  bool filled() const { return m_filled; }
-
- private:
-  QTimer m_timer;
-  bool m_filled = false;
-};
 
 // No site set: the dialog opens at start; what it stores is what the window and the next start
 // use. A portal left empty follows the SNS when it is changed later.

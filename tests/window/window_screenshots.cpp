@@ -3,6 +3,7 @@
 // offer to go on from an unfinished export. Usage: window_screenshots OUT_DIR (under a display,
 // e.g. xvfb-run).
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -68,7 +69,7 @@ void ownProfile(MainWindow& window) {
 // 接続, then the sign-in form once the portal has loaded.
 void signIn(MainWindow& window) {
   window.findChild<QPushButton*>("connect")->click();
-  QTest::qWaitFor([&] { return !window.browser()->url().isEmpty(); }, 30000);
+  (void)QTest::qWaitFor([&] { return !window.browser()->url().isEmpty(); }, 30000);
   QTest::qWait(1000);
   window.browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
 }
@@ -77,8 +78,7 @@ void signIn(MainWindow& window) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  JapaneseTexts japanese;
-  QApplication::installTranslator(&japanese);
+  installJapanese(app);
   if (argc != 2) {
     std::cerr << "usage: window_screenshots OUT_DIR\n";
     return 2;
@@ -101,6 +101,25 @@ int main(int argc, char* argv[]) {
     dialog.show();
     QTest::qWait(500);
     dialog.grab().save(out + "/settings_dialog.png");
+    // Qt's own folder chooser, in Japanese.
+    dialog.findChild<QPushButton*>("chooseFolder")->click();
+    QTest::qWait(1000);
+    if (auto* chooser = dialog.findChild<QFileDialog*>("folderChooser")) {
+      chooser->grab().save(out + "/folder_chooser.png");
+      chooser->reject();
+    }
+  }
+
+  // An output folder that cannot be used, told as the window opens.
+  {
+    const std::filesystem::path file = output.path() / "not a folder";
+    test::writeFileBytes(file, "x");
+    MainWindow window({site.baseUrl(), site.portalUrl(), file, {}}, test::idleRun());
+    grabNextDialog(out + "/box_output_folder.png", accept);
+    window.show();
+    (void)QTest::qWaitFor([&] { return QFile::exists(out + "/box_output_folder.png"); }, 30000);
+    QTest::qWait(300);
+    window.close();
   }
 
   // A run, stopped with 中止 half-way; the box offers to go on.
