@@ -57,6 +57,18 @@ QString timeLeftText(const RunStatus& status) {
   QString text = QStringLiteral("見積もり中");
   if (status.timeLeft) {
     const ShownTimeLeft shown = showTimeLeft(*status.timeLeft);
+    // What is counted is the diary; told as its own, so that it is not read as the whole.
+    if (shown.moreAfter) {
+      const QString then = QStringLiteral("そのあとアルバム（まだ数えていません）");
+      switch (shown.form) {
+        case ShownTimeLeft::Form::Within:
+          return QStringLiteral("日記の残り %1以内、").arg(durationText(shown.high)) + then;
+        case ShownTimeLeft::Form::Between:
+          return QStringLiteral("日記の残り 約 ") + rangeText(shown.low, shown.high) + "、" + then;
+        default:
+          return QStringLiteral("日記は読み終わり、") + then;
+      }
+    }
     switch (shown.form) {
       case ShownTimeLeft::Form::Nothing:
         text = QStringLiteral("残り 0 秒");

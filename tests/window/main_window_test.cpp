@@ -596,8 +596,9 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   std::string all;
   for (const QString& text : seen) all += text.toStdString() + "\n";
   const QRegularExpression entries("^日記 (\\d+) / 12 件 · (.*) · 経過 \\d+ 秒 · 通信 (\\d+) 回$");
-  // The albums are not counted yet: at least what the diary takes, or too little to tell.
-  const QRegularExpression timeLeft("^(残り .+以上|見積もり中)（アルバムはまだ数えていません）$");
+  // The albums are not counted yet: what the diary takes, and the albums after it.
+  const QRegularExpression timeLeft(
+      "^日記(の残り .+|は読み終わり)、そのあとアルバム（まだ数えていません）$");
   int entryTexts = 0;
   int withTimeLeft = 0;
   for (const QString& text : seen) {

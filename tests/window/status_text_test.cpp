@@ -19,17 +19,21 @@ TEST(StatusText, TellsPhaseItemsTimeLeftElapsedAndRequestsInJapanese) {
        "日記一覧 · 見積もり中 · 経過 0 秒 · 通信 1 回"},
       {statusOf(RunPhase::DiaryListing, 3, 24, 12, 6'900ms),
        "日記一覧 3 / 24 か月 · 見積もり中 · 経過 6 秒 · 通信 12 回"},
-      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, TimeLeft{25min + 50s, {}}),
-       "日記 120 / 340 件 · 残り 25 分以上（アルバムはまだ数えていません） · 経過 3 分 25 秒 · "
-       "通信 412 回"},
+      // The diary alone is counted: told as the diary's, the albums after it.
+      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, TimeLeft{25min + 50s, {}, 37min}),
+       "日記 120 / 340 件 · 日記の残り 約 25〜37 分、そのあとアルバム（まだ数えていません） · "
+       "経過 3 分 25 秒 · 通信 412 回"},
       {guessedStatusOf(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s,
                        {1h + 58min, 2h + 8min}),
        "日記の画像 35 / 812 枚 · 残り 約 1 時間 55 分〜2 時間 10 "
        "分（アルバムは前回のエクスポートから"
        "推定） · 経過 1 時間 2 分 · 通信 7000 回"},
-      {statusOf(RunPhase::DiaryImages, 812, 812, 7'777, 3h, TimeLeft{1s, {}}),
-       "日記の画像 812 / 812 枚 · 見積もり中（アルバムはまだ数えていません） · 経過 3 時間 · "
-       "通信 7777 回"},
+      {statusOf(RunPhase::DiaryImages, 811, 812, 7'777, 3h, TimeLeft{1s, {}, 3s}),
+       "日記の画像 811 / 812 枚 · 日記の残り 5 秒以内、そのあとアルバム（まだ数えていません） · "
+       "経過 3 時間 · 通信 7777 回"},
+      {statusOf(RunPhase::DiaryImages, 812, 812, 7'777, 3h, TimeLeft{0s, {}, 0s}),
+       "日記の画像 812 / 812 枚 · 日記は読み終わり、そのあとアルバム（まだ数えていません） · "
+       "経過 3 時間 · 通信 7777 回"},
       {statusOf(RunPhase::AlbumListing, 0, 0, 7'000, 3h),
        "アルバム一覧 · 見積もり中 · 経過 3 時間 · 通信 7000 回"},
       {statusOf(RunPhase::AlbumListing, 2, 0, 7'002, 60s),
