@@ -80,7 +80,7 @@ TEST_F(WindowTest, StopButtonStopsTheRunAndOffersToResume) {
   EXPECT_TRUE(stopped.informative.startsWith("そこまでの内容は保存されています。"));
   const BoxSeen& completed = m_boxes[1];
   EXPECT_EQ(completed.text, "エクスポートが完了しました。");
-  EXPECT_TRUE(completed.informative.contains("前回の保存から再利用"))
+  EXPECT_TRUE(completed.informative.contains("前回のエクスポートから再利用"))
       << completed.all().toStdString();
 
   int documents = 0;
