@@ -44,9 +44,11 @@ if [ "$(id -u)" -eq 0 ]; then
   export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 
+# The site has named its addresses on standard error ("Demo SNS site: portal ..."); what to do
+# follows.
 cat <<EOF
-Demo SNS site: $MIREBAY_PORTAL_URL
-Sign in with the prefilled sample member (ID hanako, password demo1234); the export then runs
-by itself. The export document tavsns_*.txt and its image folder appear in $(dirname "$exporter")/.
+Press 接続 (Connect) in the window, then sign in with the prefilled sample member (ID hanako,
+password demo1234); the export then runs by itself. The export document tavsns_*.txt and its
+image folder appear in $(dirname "$exporter")/.
 EOF
 "$exporter"

@@ -50,6 +50,9 @@ struct Range {
 Range shownRange(const RunStatus& status) {
   if (!status.timeLeft) return {kUnbounded, kUnbounded};
   const ShownTimeLeft shown = showTimeLeft(*status.timeLeft);
+  // Only the diary is bounded: the whole is open above.
+  if (shown.moreAfter)
+    return {shown.form == ShownTimeLeft::Form::Between ? seconds(shown.low) : 0, kUnbounded};
   switch (shown.form) {
     case ShownTimeLeft::Form::Nothing:
       return {0, 0};

@@ -6,10 +6,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   libpcre2-dev libcurl4-openssl-dev zlib1g-dev
   qt6-base-dev qt6-webengine-dev libgl-dev libxcb1-dev
-  fonts-noto-cjk
+  qt6-translations-l10n fonts-noto-cjk
   nlohmann-json3-dev
-  libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth
-  curl lintian
+  libgtest-dev libcpp-httplib-dev libssl-dev xvfb xauth openbox x11-utils
+  curl lintian xdotool
   dpkg-dev desktop-file-utils file
 )
 

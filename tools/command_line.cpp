@@ -43,6 +43,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (line.archive && line.resume)
     throw UsageError("options --archive and --resume cannot be combined");
+  if (line.archive && line.outputDir)
+    throw UsageError(
+        "options --archive and --output-dir cannot be combined: the archive is rebuilt beside "
+        "its document");
   return line;
 }
 
@@ -59,7 +63,8 @@ from the command line. On a terminal, what is pasted is not shown.
 
 Options:
   --output-dir DIR   write the export into DIR (it must exist and be writable)
-  --archive DOC      rebuild the offline archive of the export document DOC
+  --archive DOC      rebuild the offline archive of the export document DOC, beside
+                     DOC (tavsns_STAMP_archive/); not with --output-dir
   --resume DOC       go on from DOC, the document of an export that did not finish,
                      writing beside DOC unless --output-dir says otherwise: what its
                      journal (tavsns_STAMP.journal beside it) recorded is written
@@ -92,7 +97,7 @@ settings file that the window's settings dialog (設定…) writes
 Output: "progress P/M" and "status ..." lines on standard error while the export
 runs, and "retry N/3 in T" lines while it waits to go on by itself; after a
 complete export, the document's path and the counts on standard output. After a
-failure, a command that goes on from there.
+failure, what was kept and a command that goes on from there.
 
 Exit status: 0 complete, 1 failed (a line beginning "error:" on standard error),
 2 usage error, 128+N stopped by signal N (130 SIGINT, 143 SIGTERM).

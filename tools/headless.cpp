@@ -10,8 +10,10 @@
 
 #include "archive/archive_command.h"
 #include "command_line.h"
+#include "document/document_names.h"
 #include "frontend/finish_export.h"
 #include "hidden_typing.h"
+#include "io/file_system.h"
 #include "io/output_folder.h"
 #include "io/settings.h"
 #include "model/export_error.h"
@@ -76,17 +78,32 @@ std::optional<std::chrono::seconds> waitBeforeResume(int attempt) {
   return std::chrono::seconds(std::atoi(forTests));
 }
 
-// After a failure: what stayed on disk and the command that goes on from there.
+// Whether document has its journal beside it: an export that did not finish. A document without
+// one is a complete export.
+bool hasJournal(const std::filesystem::path& document) {
+  const std::optional<std::string> stamp = stampOf(document.stem().string());
+  return stamp && pathExists(journalPath(documentFolder(document), *stamp));
+}
+
+// After a failure: what stayed on disk (only what is there) and the command that goes on from
+// there, when there is something to go on from.
 void tellWhatIsLeft(const ExportSummary& summary, const std::filesystem::path& resumeFrom,
                     const ResumeCommandParts& command) {
   const std::string program(kProgram);
-  if (!summary.document.empty())
-    std::cerr << forTerminal(program + ": kept " + summary.document.string() + " and " +
-                             summary.imageFolder.string() + " (" + counts(summary) + ")")
-              << '\n';
-  if (!resumeFrom.empty())
+  std::string kept;
+  for (const std::filesystem::path& path : {summary.document, summary.imageFolder})
+    if (!path.empty() && pathExists(path)) kept += (kept.empty() ? "" : " and ") + path.string();
+  if (!kept.empty())
+    std::cerr << forTerminal(program + ": kept " + kept + " (" + counts(summary) + ")") << '\n';
+  if (resumeFrom.empty() || !pathExists(resumeFrom)) return;
+  if (hasJournal(resumeFrom))
     std::cerr << forTerminal(program +
                              ": to go on from there: " + resumeCommand(command, resumeFrom))
+              << '\n';
+  else
+    std::cerr << forTerminal(program + ": " + resumeFrom.string() +
+                             " is a complete export (no journal beside it): nothing is left to "
+                             "resume; run without --resume for a new export")
               << '\n';
 }
 
@@ -238,7 +255,9 @@ int main(int argc, char* argv[]) {
   try {
     line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& error) {
-    std::cerr << forTerminal(std::string(kProgram) + ": " + error.what()) << "\n\n" << usageText();
+    // One line naming the mistake, and where the usage is, as GNU programs do.
+    std::cerr << forTerminal(std::string(kProgram) + ": " + error.what()) << "\nTry '" << kProgram
+              << " --help' for more information.\n";
     return 2;
   }
   if (line.help) {

@@ -60,6 +60,18 @@ std::string timeLeftText(const RunStatus& status) {
   std::string text = "estimating time left";
   if (status.timeLeft) {
     const ShownTimeLeft shown = showTimeLeft(*status.timeLeft);
+    // What is counted is the diary; told as its own, so that it is not read as the whole.
+    if (shown.moreAfter) {
+      const std::string then = ", then the albums (not counted yet)";
+      switch (shown.form) {
+        case ShownTimeLeft::Form::Within:
+          return "diary at most " + figure(shown.high) + " left" + then;
+        case ShownTimeLeft::Form::Between:
+          return "diary about " + rangeText(shown.low, shown.high) + " left" + then;
+        default:
+          return "diary read" + then;
+      }
+    }
     switch (shown.form) {
       case ShownTimeLeft::Form::Nothing:
         text = "0s left";

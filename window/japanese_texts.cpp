@@ -1,8 +1,20 @@
 #include "japanese_texts.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <cstring>
 
 namespace mirebay {
+
+void installJapanese(QCoreApplication& app) {
+  // "qt" loads the catalogues of each Qt module that has one (qtbase among them).
+  auto* qt = new QTranslator(&app);
+  if (qt->load("qt_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  // Installed last, asked first.
+  auto* own = new JapaneseTexts(&app);
+  QCoreApplication::installTranslator(own);
+}
 
 QString JapaneseTexts::translate(const char* context, const char* sourceText, const char*,
                                  int) const {

@@ -2,7 +2,13 @@
 
 #include <QTranslator>
 
+class QCoreApplication;
+
 namespace mirebay {
+
+// The window speaks Japanese whatever the locale: Qt's own translations of its dialogs (the
+// folder chooser, the message boxes' buttons), with JapaneseTexts above them.
+void installJapanese(QCoreApplication& app);
 
 // The few texts of Qt's own dialogs a person meets in this program, in Japanese, for machines
 // without Qt's translations.

@@ -9,6 +9,7 @@
 #include "io/settings.h"
 #include "japanese_texts.h"
 #include "main_window.h"
+#include "run_report.h"
 #include "stored_settings_file.h"
 #include "text/message_text.h"
 #include "version.h"
@@ -52,11 +53,11 @@ int main(int argc, char* argv[]) {
   if (app.arguments().size() > 1) {
     const std::string line =
         "mirebay-exporter: unexpected argument \"" + app.arguments().at(1).toStdString() + "\"";
-    std::fprintf(stderr, "%s\n\n%s", mirebay::forTerminal(line).c_str(), kUsage);
+    std::fprintf(stderr, "%s\nTry 'mirebay-exporter --help' for more information.\n",
+                 mirebay::forTerminal(line).c_str());
     return 2;
   }
-  mirebay::JapaneseTexts japanese;
-  QApplication::installTranslator(&japanese);
+  mirebay::installJapanese(app);
   mirebay::Settings settings;
   try {
     settings = mirebay::loadProgramSettings();
@@ -64,7 +65,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(
         stderr, "%s\n",
         mirebay::forTerminal(std::string("mirebay-exporter: error: ") + error.what()).c_str());
-    QMessageBox::critical(nullptr, "Mirebay Exporter", QString::fromStdString(error.what()));
+    QMessageBox box(QMessageBox::Critical, "Mirebay Exporter",
+                    "設定を読み込めませんでした。環境変数か設定ファイルの値を確かめてください。",
+                    QMessageBox::Ok);
+    box.setDetailedText(mirebay::technicalDetail(QString::fromStdString(error.what())));
+    box.exec();
     return 1;
   }
   mirebay::MainWindow window(settings);

@@ -19,6 +19,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 
@@ -115,7 +116,6 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
   connect(&m_retryTimer, &QTimer::timeout, this, &MainWindow::updateRetryCountdown);
 
   applySettings(std::move(settings));
-  QTimer::singleShot(0, this, &MainWindow::greet);
 }
 
 // The run is stopped and its thread joined before any control goes.
@@ -186,16 +186,23 @@ void MainWindow::applySettings(Settings settings) {
   try {
     m_outputFolder = outputFolderOf(m_settings);
     checkOutputFolder(m_outputFolder);
-  } catch (const std::exception& error) {
+  } catch (const std::exception&) {
     if (m_outputFolder.empty()) m_outputFolder = m_settings.outputDir;
+    // The reason in the settings dialog's words, not the program's English line.
+    QString reason = folderProblemText(shown(m_outputFolder));
+    if (reason.isEmpty()) reason = "フォルダを作れないか、書き込めません。";
+    // The hint's line first; the start-up box shows the whole.
     m_outputProblem = QString(
                           "保存先のフォルダ（%1）に保存できません。「設定…」で保存先を変えて"
-                          "ください。\n詳しい理由: %2")
-                          .arg(shown(m_outputFolder), QString::fromStdString(error.what()));
+                          "ください。\n保存先: %1\n理由: %2")
+                          .arg(shown(m_outputFolder), reason);
   }
   m_urlEdit->setText(QString::fromStdString(m_settings.portalUrl));
   findUnfinished();
-  setHint(readyHint(), !hasSite() || !m_outputProblem.isEmpty());
+  // After an export has ended the run button, not a sign-in, starts the next.
+  const bool waitingForButton = !m_armed && !m_runButton->isHidden();
+  setHint(waitingForButton ? anotherExportHint() : readyHint(),
+          !hasSite() || !m_outputProblem.isEmpty());
 }
 
 void MainWindow::findUnfinished() {
@@ -203,14 +210,17 @@ void MainWindow::findUnfinished() {
 }
 
 void MainWindow::greet() {
-  if (m_closing) return;
+  // A dialog opened before the window first showed is already asking.
+  if (m_closing || !m_content->isEnabled()) return;
   if (!hasSite() || isPlaceholderSite(m_settings.snsBaseUrl)) {
     editSettings();
     if (m_closing || !hasSite()) return;
   } else if (!m_outputProblem.isEmpty()) {
     QMessageBox box(QMessageBox::Warning, kCaption, "保存先のフォルダに保存できません。",
                     QMessageBox::NoButton, this);
-    box.setInformativeText(m_outputProblem);
+    box.setInformativeText(m_outputProblem.section('\n', 1) +
+                           "\n「設定…」で保存先を変えてください。");
+    fitPaths(box, {m_outputFolder});
     QPushButton* settings = box.addButton("設定…", QMessageBox::AcceptRole);
     box.setEscapeButton(box.addButton("閉じる", QMessageBox::RejectRole));
     box.setDefaultButton(settings);
@@ -218,9 +228,7 @@ void MainWindow::greet() {
     if (m_closing) return;
     if (box.clickedButton() == settings) editSettings();
   }
-  // The sign-in page right away: the person came to sign in.
-  if (hasSite() && m_browser->url().isEmpty())
-    m_browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
+  // Nothing is requested before 接続: the person may first check the address or the settings.
 }
 
 void MainWindow::editSettings() {
@@ -236,15 +244,24 @@ void MainWindow::editSettings() {
   const StoredSettings stored = dialog.stored();
   try {
     writeStoredSettings(stored);
-    const std::string oldPortal = m_settings.portalUrl;
+    // The new portal goes into the address box; 接続 opens it.
     applySettings(loadSettings(stored));
-    if (hasSite() && (m_settings.portalUrl != oldPortal || m_browser->url().isEmpty())) {
-      m_armed = true;
-      m_browser->load(QUrl(QString::fromStdString(m_settings.portalUrl)));
-    }
   } catch (const std::exception& error) {
-    showHandlerError(error);
+    showHandlerError("設定を保存できませんでした。", error);
   }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (m_greeted) return;
+  m_greeted = true;
+  QTimer::singleShot(0, this, &MainWindow::greet);
+}
+
+bool MainWindow::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WinIdChange) reshowDialogs();
+  return handled;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -344,7 +361,7 @@ void MainWindow::considerStarting() {
               true);
     }
   } catch (const std::exception& error) {
-    showHandlerError(error);
+    showHandlerError("このページからエクスポートを始められませんでした。", error);
   }
 }
 
@@ -374,7 +391,7 @@ bool MainWindow::askAboutUnfinished() {
   m_runButton->setText("エクスポート開始");
   m_runButton->setEnabled(true);
   m_runButton->show();
-  setHint("エクスポートを始めるときは、下の「エクスポート開始」を押してください。");
+  setHint(anotherExportHint());
   return false;
 }
 
@@ -415,6 +432,9 @@ void MainWindow::runButtonClicked() {
     const RunFailure failure = *m_retryFailure;
     m_retryFailure.reset();
     m_retries = 0;
+    // The wait is over: the bar behind the box no longer says when the export would go on.
+    m_progressBar->setTextVisible(false);
+    m_progressBar->resetFormat();
     showFailureBox(failure, m_retryDocument);
     return;
   }
@@ -468,7 +488,7 @@ void fill(QMessageBox& box, const RunReport& report, const FinishedExport& outco
 
 void MainWindow::addOpenButtons(QMessageBox& box, const FinishedExport& outcome) {
   if (isOnDisk(outcome.archiveIndex))
-    addOpenButton(box, "保存版をブラウザで開く", outcome.archiveIndex);
+    addOpenButton(box, "閲覧用ページを開く", outcome.archiveIndex);
   const std::filesystem::path& document = outcome.summary.document;
   const std::filesystem::path folder = isOnDisk(document) ? document.parent_path() : m_outputFolder;
   if (isOnDisk(folder)) addOpenButton(box, "フォルダを開く", folder);
@@ -537,17 +557,17 @@ void MainWindow::updateRetryCountdown() {
       startRun(m_lastCookies);
     } catch (const std::exception& error) {
       backToReady();
-      showHandlerError(error);
+      showHandlerError("エクスポートを再開できませんでした。", error);
     }
     return;
   }
   const QString wait = waitText(duration_cast<std::chrono::seconds>(left + milliseconds(999)));
   const QString text =
       m_retryAskedBySite
-          ? QString("サイトの指示で、%1 待ってから続きを自動で再開します（%2 回目）。")
+          ? QString("サイトの指示で、%1待ってから続きを自動で再開します（%2 回目）。")
                 .arg(wait)
                 .arg(m_retries)
-          : QString("サイトとの通信が途切れました。%1 後に続きから自動で再開します（%2 回目）。")
+          : QString("サイトとの通信が途切れました。%1後に続きから自動で再開します（%2 回目）。")
                 .arg(wait)
                 .arg(m_retries);
   m_progressBar->setFormat(QString(text).replace('%', "%%"));
@@ -583,10 +603,22 @@ void MainWindow::offerAnotherExport() {
   m_runButton->setText("もう一度エクスポート");
   m_runButton->setEnabled(true);
   m_runButton->show();
+  // The run that ended may have left an export that the button offers to go on from.
+  findUnfinished();
   // Not the ready hint: signing in again starts nothing now.
-  setHint(QString("もう一度エクスポートするときは、下の「もう一度エクスポート」を押してください。"
-                  "保存先: %1")
-              .arg(shown(m_outputFolder)));
+  setHint(anotherExportHint());
+}
+
+QString MainWindow::anotherExportHint() const {
+  if (!m_outputProblem.isEmpty()) return m_outputProblem.section('\n', 0, 0);
+  const QString button = m_runButton->text();
+  if (!m_unfinished.empty())
+    return QString(
+               "途中で終わったエクスポート（%1 に開始）があります。下の「%2」を押すと、続きから"
+               "再開するか最初からかを選べます。保存先: %3")
+        .arg(startedAt(m_unfinished), button, shown(m_outputFolder));
+  return QString("もう一度エクスポートするときは、下の「%1」を押してください。保存先: %2")
+      .arg(button, shown(m_outputFolder));
 }
 
 void MainWindow::resumeAfterFailure(const std::filesystem::path& document, FailureKind kind) {
@@ -601,7 +633,7 @@ void MainWindow::resumeAfterFailure(const std::filesystem::path& document, Failu
   try {
     startRun(m_lastCookies);
   } catch (const std::exception& error) {
-    showHandlerError(error);
+    showHandlerError("エクスポートを再開できませんでした。", error);
   }
 }
 
@@ -637,25 +669,58 @@ QString MainWindow::readyHint() const {
     return "エクスポートする SNS がまだ設定されていません。「設定…」で SNS のアドレスを入れて"
            "ください。";
   if (!m_outputProblem.isEmpty()) return m_outputProblem.section('\n', 0, 0);
-  QString hint = QString(
-                     "%1 にログインすると、SNS のページが開いたところでエクスポートが"
-                     "始まります。保存先: %2")
-                     .arg(siteName(), shown(m_outputFolder));
+  // Nothing is opened by itself: until 接続, the hint starts with it.
+  const QString signIn = m_browser->url().isEmpty()
+                             ? QString("「接続」を押して %1 にログインすると")
+                             : QString("%1 にログインすると");
   if (!m_unfinished.empty())
-    hint = QString(
-               "途中で終わったエクスポート（%1 に開始）があります。ログインすると、続きから"
-               "再開するか選べます。保存先: %2")
-               .arg(startedAt(m_unfinished), shown(m_outputFolder));
-  return hint;
+    return QString(
+               "途中で終わったエクスポート（%1 に開始）があります。%2、続きから再開するか"
+               "選べます。保存先: %3")
+        .arg(startedAt(m_unfinished), signIn.arg(siteName()), shown(m_outputFolder));
+  return QString("%1、SNS のページが開いたところでエクスポートが始まります。保存先: %2")
+      .arg(signIn.arg(siteName()), shown(m_outputFolder));
 }
 
-void MainWindow::showHandlerError(const std::exception& error) {
-  QMessageBox box(QMessageBox::Critical, kCaption, QString::fromStdString(error.what()),
-                  QMessageBox::Ok, this);
+void MainWindow::showHandlerError(const QString& sentence, const std::exception& error) {
+  QMessageBox box(QMessageBox::Critical, kCaption, sentence, QMessageBox::Ok, this);
+  box.setDetailedText(technicalDetail(QString::fromStdString(error.what())));
   showAndWait(box);
 }
 
+void MainWindow::settleForDialog() {
+  if (!isVisible()) show();
+  // The browser's first surface makes Qt replace the window's native window once; until its
+  // render widget is there, a dialog would name a window about to go.
+  const auto settled = [this] {
+    return m_closing || (windowHandle() && windowHandle()->isExposed() && m_browser->focusProxy());
+  };
+  if (settled()) return;
+  QEventLoop loop;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (settled()) loop.quit();
+  });
+  poll.start(20);
+  // A browser that never makes its widget does not hold the dialog back for long; a late
+  // replacement shows the dialog again (reshowDialogs).
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void MainWindow::reshowDialogs() {
+  for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+    if (!dialog->isVisible()) continue;
+    dialog->hide();
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+  }
+}
+
 int MainWindow::showAndWait(QDialog& dialog) {
+  if (m_closing) return QDialog::Rejected;
+  settleForDialog();
   if (m_closing) return QDialog::Rejected;
   const bool wasEnabled = m_content->isEnabled();
   m_content->setEnabled(false);
@@ -663,6 +728,8 @@ int MainWindow::showAndWait(QDialog& dialog) {
   connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
   dialog.setWindowModality(Qt::NonModal);
   dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
   loop.exec(QEventLoop::DialogExec);
   m_content->setEnabled(wasEnabled);
   return dialog.result();

@@ -15,6 +15,8 @@
 #include "run_controller.h"
 
 class QCloseEvent;
+class QEvent;
+class QShowEvent;
 class QDialog;
 class QLabel;
 class QLineEdit;
@@ -57,6 +59,8 @@ class MainWindow final : public QWidget {
  protected:
   // A run still going is stopped and its document closed well-formed; no question is asked.
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
 
  private slots:
   void openAddress();
@@ -93,12 +97,20 @@ class MainWindow final : public QWidget {
   void setBusy(bool busy);
   void setHint(const QString& text, bool offerSettings = false);
   QString readyHint() const;
+  // While only the run button starts an export: what it does.
+  QString anotherExportHint() const;
   QString siteName() const;
-  void showHandlerError(const std::exception& error);
+  // sentence says in Japanese what could not be done; the error's line goes under 詳細.
+  void showHandlerError(const QString& sentence, const std::exception& error);
   // Shows dialog and returns its result once it is closed. A modal dialog would make Qt drop
   // the window manager's close of this window, and a close must always end the program; so
   // the dialog blocks nothing and the controls behind it are disabled meanwhile.
   int showAndWait(QDialog& dialog);
+  // Shows the window, if it is not shown yet, and waits until its native window is final: a
+  // dialog is kept above the native window it names when it is shown.
+  void settleForDialog();
+  // Shows again the open dialogs of this window, so that they name its new native window.
+  void reshowDialogs();
   void addOpenButtons(QMessageBox& box, const FinishedExport& outcome);
   void findUnfinished();
 
@@ -118,6 +130,7 @@ class MainWindow final : public QWidget {
   bool m_asking = false;
   bool m_stopAsked = false;
   bool m_closing = false;
+  bool m_greeted = false;
   // Automatic resumes of this export so far, and the countdown to the next.
   int m_retries = 0;
   RetryWaits m_retryWaits;

@@ -16,6 +16,10 @@ QString shown(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
 
+QString technicalDetail(const QString& line) {
+  return line.isEmpty() ? QString() : "技術的な詳細（英語）:\n" + line;
+}
+
 namespace {
 
 // "12 / 30 件", in a list of what was reused; nothing for a kind the run holds none of.
@@ -29,7 +33,7 @@ QString counts(const ExportSummary& summary, bool complete) {
   const QString diary =
       QString("日記 %1 件（コメント %2 件）").arg(summary.entries).arg(summary.comments);
   QString text = complete || summary.albums > 0
-                     ? QString("%1、アルバム %2 件（写真 %3 枚）、保存した画像 %4 枚")
+                     ? QString("%1、アルバム %2 冊（写真 %3 枚）、保存した画像 %4 枚")
                            .arg(diary)
                            .arg(summary.albums)
                            .arg(summary.pictures)
@@ -40,9 +44,9 @@ QString counts(const ExportSummary& summary, bool complete) {
   if (summary.reusedEntries + summary.reusedAlbums + summary.reusedImages > 0) {
     QStringList reused;
     addReused(reused, "日記", summary.reusedEntries, summary.entries, "件");
-    addReused(reused, "アルバム", summary.reusedAlbums, summary.albums, "件");
+    addReused(reused, "アルバム", summary.reusedAlbums, summary.albums, "冊");
     addReused(reused, "画像", summary.reusedImages, summary.imagesStored, "枚");
-    text += "\n前回の保存から再利用: " + reused.join("、");
+    text += "\n前回のエクスポートから再利用: " + reused.join("、");
   }
   if (summary.reusedEntries + summary.reusedAlbums > 0) {
     QString when = QString::fromStdString(stampForReading(summary.oldestReused));
@@ -59,7 +63,7 @@ QString counts(const ExportSummary& summary, bool complete) {
 QString causeSentence(FailureKind kind) {
   switch (kind) {
     case FailureKind::Connection:
-      return "サイトに接続できませんでした。インターネットにつながっているか、設定した SNS "
+      return "サイトとの接続に失敗しました。インターネットにつながっているか、設定した SNS "
              "のアドレスが正しいかを確かめてください。";
     case FailureKind::Timeout:
       return "サイトから時間内に返事がありませんでした。しばらくしてからもう一度お試しください。";
@@ -84,7 +88,7 @@ QString causeSentence(FailureKind kind) {
     case FailureKind::Other:
       break;
   }
-  return "思いがけないエラーが起きました。";
+  return "予期しないエラーが発生しました。";
 }
 
 // Where the export is, naming only what is on disk.
@@ -96,7 +100,7 @@ QStringList places(const FinishedExport& outcome) {
   if (isOnDisk(summary.imageFolder))
     lines << QString("画像のフォルダ: %1").arg(shown(summary.imageFolder));
   if (isOnDisk(outcome.archiveIndex))
-    lines << QString("ブラウザで読める保存版: %1").arg(shown(outcome.archiveIndex));
+    lines << QString("閲覧用ページ（ブラウザで読めます）: %1").arg(shown(outcome.archiveIndex));
   return lines;
 }
 
@@ -115,7 +119,7 @@ QString keptRunLine(const KeptRun& kept) {
 
 QString archiveDetail(const FinishedExport& outcome) {
   if (outcome.archiveProblem.empty()) return {};
-  return QString("ブラウザで読める保存版を作れませんでした: %1")
+  return QString("閲覧用ページを作れませんでした: %1")
       .arg(QString::fromStdString(outcome.archiveProblem));
 }
 
@@ -133,19 +137,20 @@ RunReport completionReport(const FinishedExport& outcome) {
   informative << places(outcome);
   for (const KeptRun& kept : outcome.summary.keptRuns) informative << keptRunLine(kept);
   if (!outcome.archiveProblem.empty())
-    informative << "ブラウザで読める保存版は作れませんでした（詳細を表示）。";
+    informative << "閲覧用ページは作れませんでした（詳細を表示）。";
   return {"エクスポートが完了しました。", informative.join("\n"), archiveDetail(outcome)};
 }
 
 RunReport failureReport(const RunFailure& failure) {
   const bool stopped = failure.kind == FailureKind::Stopped;
+  // The run's own line is for whoever looks into a fault, and says so; a stop needs none.
   RunReport report{stopped ? causeSentence(failure.kind)
                            : "エクスポートできませんでした。" + causeSentence(failure.kind),
                    {},
-                   failure.message};
+                   stopped ? QString() : technicalDetail(failure.message)};
   if (failure.askedWait && failure.askedWait->count() > 0)
     report.text +=
-        QString("サイトからは %1 待つよう指示されています。").arg(waitText(*failure.askedWait));
+        QString("サイトからは %1待つよう指示されています。").arg(waitText(*failure.askedWait));
   const QStringList kept = places(failure.kept);
   if (kept.isEmpty()) {
     report.informative = "ファイルは何も作られていません。";
@@ -154,7 +159,7 @@ RunReport failureReport(const RunFailure& failure) {
                          counts(failure.kept.summary, false) + "\n" + kept.join("\n");
   }
   if (const QString archive = archiveDetail(failure.kept); !archive.isEmpty())
-    report.detail += "\n" + archive;
+    report.detail += (report.detail.isEmpty() ? "" : "\n") + archive;
   return report;
 }
 

@@ -30,6 +30,9 @@ struct RunReport {
 bool isOnDisk(const std::filesystem::path& path);
 // A path as the window's texts show it; the boxes find the paths in their texts by it.
 QString shown(const std::filesystem::path& path);
+// A program's own line (English) as a box's detail, saying what it is, for whoever looks into a
+// fault; empty for an empty line.
+QString technicalDetail(const QString& line);
 
 RunReport completionReport(const FinishedExport& outcome);
 RunReport failureReport(const RunFailure& failure);

@@ -8,66 +8,63 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
 
 #include "io/output_folder.h"
+#include "site_address.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
 namespace {
 
-QLabel* problemLabel(QWidget* parent) {
+// A line under a field: red for why its value is refused, grey for a note on what is made of it.
+QLabel* lineUnderField(QWidget* parent, const char* color) {
   auto* label = new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setStyleSheet("color: #b00020;");
+  label->setStyleSheet(QString("color: %1;").arg(color));
+  label->hide();
   return label;
 }
 
-// A field and, under it, why its value is refused.
-QWidget* fieldWithProblem(QWidget* field, QLabel* problem, QWidget* parent) {
+QLabel* problemLabel(QWidget* parent) {
+  return lineUnderField(parent, "#b00020");
+}
+
+QLabel* noteLabel(QWidget* parent) {
+  return lineUnderField(parent, "#555");
+}
+
+// A field and, under it, why its value is refused or a note on it.
+QWidget* fieldWithLines(QWidget* field, QLabel* problem, QLabel* note, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = new QVBoxLayout(box);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   layout->addWidget(field);
   layout->addWidget(problem);
+  if (note) layout->addWidget(note);
   return box;
 }
 
-bool showProblem(QLabel* label, const QString& problem) {
-  label->setText(problem);
-  label->setVisible(!problem.isEmpty());
-  return problem.isEmpty();
+bool showLine(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->setVisible(!text.isEmpty());
+  return text.isEmpty();
+}
+
+// The portal field holds what the person typed: one that is only the top page of the SNS's site
+// was filled in for an empty field, and shows as empty, so that it follows the SNS.
+QString typedPortal(const Settings& settings) {
+  if (settings.portalUrl == defaultPortalUrl(settings.snsBaseUrl)) return {};
+  return QString::fromStdString(settings.portalUrl);
 }
 
 }  // namespace
-
-QString baseUrlProblemText(const QString& url) {
-  switch (baseUrlProblem(url.toStdString())) {
-    case BaseUrlProblem::None:
-      return {};
-    case BaseUrlProblem::Empty:
-      return "SNS のアドレスを入れてください（例: https://sns.example.org/sns/）。";
-    case BaseUrlProblem::TooLong:
-      return "アドレスが長すぎます。";
-    case BaseUrlProblem::Scheme:
-      return "アドレスは https:// か http:// で始めてください。";
-    case BaseUrlProblem::Host:
-      return "https:// の後にサイトの名前（例: sns.example.org）を入れてください。"
-             "空白や使えない文字が入っていないか確かめてください。";
-    case BaseUrlProblem::Port:
-      return "「:」の後にはポート番号（数字）を入れてください。";
-    case BaseUrlProblem::Slash:
-      return "アドレスの最後に「/」を付けてください。";
-    case BaseUrlProblem::Segment:
-      return "サイト名の後は「/sns/」のように、SNS のフォルダ一つだけにしてください"
-             "（「?」以降は入れません）。";
-  }
-  return {};
-}
 
 QString portalUrlProblemText(const QString& url) {
   if (url.isEmpty()) return {};
@@ -95,8 +92,10 @@ SettingsDialog::SettingsDialog(const Settings& shown, const QString& defaultFold
     : QDialog(parent),
       m_baseUrl(new QLineEdit(QString::fromStdString(shown.snsBaseUrl), this)),
       m_baseUrlProblem(problemLabel(this)),
-      m_portalUrl(new QLineEdit(QString::fromStdString(shown.portalUrl), this)),
+      m_baseUrlNote(noteLabel(this)),
+      m_portalUrl(new QLineEdit(typedPortal(shown), this)),
       m_portalUrlProblem(problemLabel(this)),
+      m_portalUrlNote(noteLabel(this)),
       m_folder(new QLineEdit(QString::fromStdString(shown.outputDir.string()), this)),
       m_folderProblem(problemLabel(this)),
       m_autoResume(new QCheckBox("通信が途切れたときは、少し待って自動で続きから再開する", this)),
@@ -121,14 +120,16 @@ SettingsDialog::SettingsDialog(const Settings& shown, const QString& defaultFold
   folderLayout->addWidget(m_chooseButton);
 
   auto* intro = new QLabel(
-      "エクスポートする SNS のアドレスと、ログインするポータルのアドレスを入れてください。"
-      "空欄のポータルは SNS のサイトのトップページになります。",
+      "エクスポートする SNS のアドレスと、ログインするポータルのアドレスを入れてください。SNS "
+      "のページのアドレスを貼り付けても構いません。ポータルが空欄のときは、SNS と同じサイトの"
+      "トップページを開きます。",
       this);
   intro->setWordWrap(true);
   auto* form = new QFormLayout;
-  form->addRow("SNS のアドレス", fieldWithProblem(m_baseUrl, m_baseUrlProblem, this));
-  form->addRow("ポータルのアドレス", fieldWithProblem(m_portalUrl, m_portalUrlProblem, this));
-  form->addRow("保存先フォルダ", fieldWithProblem(folderRow, m_folderProblem, this));
+  form->addRow("SNS のアドレス", fieldWithLines(m_baseUrl, m_baseUrlProblem, m_baseUrlNote, this));
+  form->addRow("ポータルのアドレス",
+               fieldWithLines(m_portalUrl, m_portalUrlProblem, m_portalUrlNote, this));
+  form->addRow("保存先フォルダ", fieldWithLines(folderRow, m_folderProblem, nullptr, this));
   form->addRow("", m_autoResume);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(intro);
@@ -147,13 +148,25 @@ SettingsDialog::SettingsDialog(const Settings& shown, const QString& defaultFold
 }
 
 void SettingsDialog::check() {
-  const QString base = m_baseUrl->text().trimmed();
-  const bool baseOk = showProblem(m_baseUrlProblem, baseUrlProblemText(base));
-  const bool portalOk =
-      showProblem(m_portalUrlProblem, portalUrlProblemText(m_portalUrl->text().trimmed()));
-  const bool folderOk = showProblem(m_folderProblem, folderProblemText(m_folder->text().trimmed()));
-  m_portalUrl->setPlaceholderText(
-      baseOk ? QString::fromStdString(defaultPortalUrl(base.toStdString())) : QString());
+  const SiteAddress site = siteAddressFrom(m_baseUrl->text());
+  const bool baseOk = showLine(m_baseUrlProblem, site.problem);
+  showLine(m_baseUrlNote, site.changed);
+  const QString portal = m_portalUrl->text().trimmed();
+  const bool portalOk = showLine(m_portalUrlProblem, portalUrlProblemText(portal));
+  const bool folderOk = showLine(m_folderProblem, folderProblemText(m_folder->text().trimmed()));
+  const std::string base = site.base.toStdString();
+  m_portalUrl->setPlaceholderText(QString::fromStdString(defaultPortalUrl(base)));
+  // A portal on another site may be right (a sign-in service of its own), but is often a
+  // mistyped host: said, not refused.
+  const QString portalHost = QString::fromStdString(urlHost(portal.toStdString()));
+  const QString snsHost = QString::fromStdString(urlHost(base));
+  const bool otherSite = baseOk && portalOk && !portal.isEmpty() &&
+                         portalHost.compare(snsHost, Qt::CaseInsensitive) != 0;
+  showLine(m_portalUrlNote,
+           otherSite ? QString("ポータル（%1）と SNS（%2）は別のサイトです。ポータルでログインした"
+                               "後に SNS のページが開くなら、このままで構いません。")
+                           .arg(portalHost, snsHost)
+                     : QString());
   m_buttons->button(QDialogButtonBox::Ok)->setEnabled(baseOk && portalOk && folderOk);
 }
 
@@ -167,6 +180,9 @@ void SettingsDialog::chooseFolder() {
   chooser->setFileMode(QFileDialog::Directory);
   chooser->setOption(QFileDialog::ShowDirsOnly);
   chooser->setWindowModality(Qt::NonModal);
+  // Wide enough that the Japanese places beside the folders are not cut.
+  chooser->resize(800, 480);
+  if (auto* places = chooser->findChild<QSplitter*>("splitter")) places->setSizes({180, 620});
   connect(chooser, &QFileDialog::fileSelected, this, [this](const QString& chosen) {
     if (!chosen.isEmpty()) m_folder->setText(chosen);
   });
@@ -178,9 +194,8 @@ void SettingsDialog::chooseFolder() {
 
 StoredSettings SettingsDialog::stored() const {
   StoredSettings settings;
-  settings.snsBaseUrl = m_baseUrl->text().trimmed().toStdString();
+  settings.snsBaseUrl = siteAddressFrom(m_baseUrl->text()).base.toStdString();
   settings.portalUrl = m_portalUrl->text().trimmed().toStdString();
-  if (settings.portalUrl.empty()) settings.portalUrl = defaultPortalUrl(settings.snsBaseUrl);
   settings.outputDir = m_folder->text().trimmed().toStdString();
   settings.autoResume = m_autoResume->isChecked();
   return settings;

@@ -23,9 +23,9 @@ QString itemsText(const RunStatus& status) {
       if (status.done == 0) return QStringLiteral("アルバム一覧");
       return QStringLiteral("アルバム一覧 %1 ページ").arg(status.done);
     case RunPhase::Albums:
-      return count("アルバム %1 / %2 件", status.done, status.total);
+      return count("アルバム %1 / %2 冊", status.done, status.total);
     case RunPhase::AlbumImages:
-      return count("アルバムの画像 %1 / %2 枚", status.done, status.total);
+      return count("アルバムの写真と表紙 %1 / %2 枚", status.done, status.total);
   }
   return {};
 }
@@ -57,6 +57,18 @@ QString timeLeftText(const RunStatus& status) {
   QString text = QStringLiteral("見積もり中");
   if (status.timeLeft) {
     const ShownTimeLeft shown = showTimeLeft(*status.timeLeft);
+    // What is counted is the diary; told as its own, so that it is not read as the whole.
+    if (shown.moreAfter) {
+      const QString then = QStringLiteral("そのあとアルバム（まだ数えていません）");
+      switch (shown.form) {
+        case ShownTimeLeft::Form::Within:
+          return QStringLiteral("日記の残り %1以内、").arg(durationText(shown.high)) + then;
+        case ShownTimeLeft::Form::Between:
+          return QStringLiteral("日記の残り 約 ") + rangeText(shown.low, shown.high) + "、" + then;
+        default:
+          return QStringLiteral("日記は読み終わり、") + then;
+      }
+    }
     switch (shown.form) {
       case ShownTimeLeft::Form::Nothing:
         text = QStringLiteral("残り 0 秒");
@@ -75,7 +87,7 @@ QString timeLeftText(const RunStatus& status) {
     }
   }
   if (status.albumsGuessed)
-    text += QStringLiteral("（アルバムは前回の書き出しから推定）");
+    text += QStringLiteral("（アルバムは前回のエクスポートから推定）");
   else if (!status.albumsCounted && status.timeLeft)
     text += QStringLiteral("（アルバムはまだ数えていません）");
   return text;

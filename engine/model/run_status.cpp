@@ -28,6 +28,11 @@ TimeParts splitElapsed(std::chrono::milliseconds elapsed) {
 ShownTimeLeft showTimeLeft(const TimeLeft& timeLeft) {
   using Form = ShownTimeLeft::Form;
   const long long low = std::max<long long>(0, timeLeft.low.count());
+  if (!timeLeft.high && timeLeft.countedHigh) {
+    ShownTimeLeft counted = showTimeLeft({timeLeft.low, timeLeft.countedHigh});
+    counted.moreAfter = true;
+    return counted;
+  }
   if (!timeLeft.high) {
     const long long step = roundingStep(low);
     const long long shown = low / step * step;

@@ -10,10 +10,12 @@ namespace mirebay {
 enum class RunPhase { DiaryListing, DiaryEntries, DiaryImages, AlbumListing, Albums, AlbumImages };
 
 // The time a run has left: it ends between low and high from now. high is empty while part of
-// the work cannot be bounded yet.
+// the work cannot be bounded yet (the albums before they are counted); countedHigh then bounds
+// the part that can, which comes first.
 struct TimeLeft {
   std::chrono::milliseconds low{0};
   std::optional<std::chrono::milliseconds> high;
+  std::optional<std::chrono::milliseconds> countedHigh{};
 
   bool operator==(const TimeLeft&) const = default;
 };
@@ -60,6 +62,8 @@ struct ShownTimeLeft {
   Form form = Form::Unknown;
   TimeParts low;
   TimeParts high;
+  // The form tells the part counted so far; more, not bounded yet, comes after it.
+  bool moreAfter = false;
 };
 
 ShownTimeLeft showTimeLeft(const TimeLeft& timeLeft);

@@ -30,16 +30,20 @@ double spanOf(int seen) {
   return 1.65 + 3.0 / std::max(1, seen - 1);
 }
 
-// The sum of count more items like those seen: their mean, widened by the spread of single items
-// and by the doubt about the mean itself.
-Bounds project(const TimeEstimator::Tally& seen, double count) {
+// The sum of count more values like those seen, of the given variance: their mean, widened by
+// the spread of count single values and by the doubt about the mean itself.
+Bounds sumOf(const TimeEstimator::Tally& seen, double count, double variance) {
   if (count <= 0 || seen.count() == 0) return {};
   const int n = seen.count();
-  const double z = spanOf(n);
-  const double variance = std::max(seen.variance(), 1.0 / (n + 1));
-  const double spread = z * std::sqrt(variance * (count + count * count / n));
+  const double spread = spanOf(n) * std::sqrt(variance * (count + count * count / n));
   const double middle = seen.mean() * count;
   return {std::max(0.0, middle - spread), middle + spread};
+}
+
+// The sum of count more items like those seen. Counts of requests or images vary by whole
+// units, however alike the first items were.
+Bounds project(const TimeEstimator::Tally& seen, double count) {
+  return sumOf(seen, count, std::max(seen.variance(), 1.0 / (seen.count() + 1)));
 }
 
 Bounds exactly(double count) {
@@ -102,26 +106,26 @@ void TimeEstimator::guessAlbums(const ExportCounts& earlier) {
   m_guess = earlier;
 }
 
-TimeEstimator::Bounds TimeEstimator::requestSeconds(RequestKind kind) const {
+TimeEstimator::Bounds TimeEstimator::requestsSeconds(RequestKind kind, double count) const {
   const double pause = Seconds(m_pause).count();
-  const int count = requests();
-  if (count == 0) return exactly(pause);
+  const int made = requests();
+  if (made == 0) return exactly(count * pause);
   // Whatever the pauses and transfers do not explain is the run's own time beyond the pause.
-  const double own = std::max(0.0, Seconds(m_lastEnd).count() - pause * (count - 1) -
-                                       m_pages.sum() - m_images.sum()) /
-                     count;
-  Bounds transfer;
+  const double own = std::max(0.0, Seconds(m_lastEnd).count() - pause * (made - 1) - m_pages.sum() -
+                                       m_images.sum()) /
+                     made;
+  Bounds transfers;
   if (kind == RequestKind::Image && m_images.count() == 0) {
-    transfer = {m_pages.mean() * kUnseenImageLow, m_pages.mean() * kUnseenImageHigh};
+    transfers = scaled(count * m_pages.mean(), kUnseenImageLow, kUnseenImageHigh);
   } else {
     const Tally& seen = kind == RequestKind::Image ? m_images : m_pages;
-    // One transfer alone says nothing of how much they vary: taken as much as it took.
+    // One transfer alone says nothing of how much they vary: taken as much as it took. A few
+    // transfers left vary as single ones do, many as their mean.
     const double variance = seen.count() > 1 ? seen.variance() : seen.mean() * seen.mean();
-    const double doubt = spanOf(seen.count()) * std::sqrt(variance / seen.count());
-    transfer = {std::max(0.0, seen.mean() - doubt), seen.mean() + doubt};
+    transfers = sumOf(seen, count, variance);
   }
-  return {(pause + own + transfer.low) * (1 - kSpeedDrift),
-          (pause + own + transfer.high) * (1 + kSpeedDrift)};
+  return {(count * (pause + own) + transfers.low) * (1 - kSpeedDrift),
+          (count * (pause + own) + transfers.high) * (1 + kSpeedDrift)};
 }
 
 TimeEstimator::Work TimeEstimator::itemsLeft() const {
@@ -191,20 +195,31 @@ std::optional<TimeLeft> TimeEstimator::timeLeft() const {
       break;
     case RunPhase::AlbumListing:
       addAlbumsNotCounted(work, m_found, m_done);
+      // The diary is done: nothing counted is left to tell before the albums are.
+      if (work.open) return std::nullopt;
       break;
     case RunPhase::Albums:
       work = albumsLeft();
+      // As with the first entries: until a few albums are read, only a meaningless floor.
+      if (work.open) return std::nullopt;
       break;
     case RunPhase::AlbumImages:
       work.images = exactly(std::max(0, left - inProgress));
       break;
   }
-  const Bounds page = requestSeconds(RequestKind::Page);
-  const Bounds image = requestSeconds(RequestKind::Image);
-  const double low = work.pages.low * page.low + work.images.low * image.low;
-  const double high = work.pages.high * page.high + work.images.high * image.high;
-  TimeLeft timeLeft{std::chrono::milliseconds(std::llround(low * 1000)), std::nullopt};
-  if (!work.open) timeLeft.high = std::chrono::milliseconds(std::llround(high * 1000));
+  const double low = requestsSeconds(RequestKind::Page, work.pages.low).low +
+                     requestsSeconds(RequestKind::Image, work.images.low).low;
+  const double high = requestsSeconds(RequestKind::Page, work.pages.high).high +
+                      requestsSeconds(RequestKind::Image, work.images.high).high;
+  const auto ms = [](double seconds) {
+    return std::chrono::milliseconds(std::llround(seconds * 1000));
+  };
+  TimeLeft timeLeft{ms(low), std::nullopt};
+  // Open above: the albums, not counted yet, come after what is counted.
+  if (work.open)
+    timeLeft.countedHigh = ms(high);
+  else
+    timeLeft.high = ms(high);
   return timeLeft;
 }
 

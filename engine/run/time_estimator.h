@@ -74,7 +74,8 @@ class TimeEstimator {
   Work itemsLeft() const;
   Work albumsLeft() const;
   void addAlbumsNotCounted(Work& work, int albumsFound, int listPagesRead) const;
-  Bounds requestSeconds(RequestKind kind) const;
+  // The time count more requests of kind take.
+  Bounds requestsSeconds(RequestKind kind, double count) const;
 
   const std::chrono::milliseconds m_pause;
   RunPhase m_phase = RunPhase::DiaryListing;

@@ -42,6 +42,7 @@ dpkg-deb -f "$deb"
 depends=$(field Depends)
 has_dep() { grep -qE "(^|, )$1( |,|\$)" <<<"$depends" || fail "Depends lacks $1: $depends"; }
 has_dep fonts-noto-cjk
+has_dep qt6-translations-l10n
 has_dep 'libcurl[0-9]*(-[a-z]+)?'
 has_dep 'libpcre2-8-0'
 [ "$window" = ON ] && has_dep 'libqt6webenginewidgets6'

@@ -97,15 +97,18 @@ TEST_F(RunStatusReports, PhasesInOrderWithTheirItemsAndEveryRequestCounted) {
   for (const RunStatus& status : observed.statuses) {
     EXPECT_TRUE(status.phase == RunPhase::AlbumListing || status.done <= status.total);
     EXPECT_EQ(status.albumsCounted, status.phase >= RunPhase::Albums);
-    // No figure during the diary listing, nor before all three entries have been read; none
-    // bounded above before the albums have been read (no earlier export to guess them).
-    const bool estimated = status.phase > RunPhase::DiaryEntries ||
-                           (status.phase == RunPhase::DiaryEntries && status.done == 3);
+    // No figure during the diary listing, nor before all three entries have been read. With no
+    // earlier export to guess the albums, only the diary is bounded, the albums coming after;
+    // from the album list on, no figure until both albums have been read.
+    const bool estimated = (status.phase == RunPhase::DiaryEntries && status.done == 3) ||
+                           status.phase == RunPhase::DiaryImages ||
+                           (status.phase == RunPhase::Albums && status.done == 2) ||
+                           status.phase == RunPhase::AlbumImages;
     EXPECT_EQ(status.timeLeft.has_value(), estimated);
     EXPECT_FALSE(status.albumsGuessed);
-    if (status.timeLeft && status.phase < RunPhase::AlbumImages) {
-      EXPECT_EQ(status.timeLeft->high.has_value(),
-                status.phase == RunPhase::Albums && status.done == 2);
+    if (status.timeLeft && status.phase < RunPhase::AlbumListing) {
+      EXPECT_FALSE(status.timeLeft->high);
+      EXPECT_TRUE(status.timeLeft->countedHigh);
     }
     if (previous) {
       EXPECT_GE(status.requests, previous->requests);

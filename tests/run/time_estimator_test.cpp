@@ -200,9 +200,15 @@ TEST(TimeEstimator, TheRangeHoldsTheRealEnd) {
         continue;
       }
       if (!sample.timeLeft) {
-        // Only the first entries may still be without a figure.
-        EXPECT_EQ(sample.phase, RunPhase::DiaryEntries) << "at " << at;
-        EXPECT_LT(sample.time, played.end / 10) << "at " << at;
+        // Only the first entries may still be without a figure, and, when no earlier export
+        // guesses them, the albums until a few have been read.
+        if (sample.phase == RunPhase::DiaryEntries) {
+          EXPECT_LT(sample.time, played.end / 10) << "at " << at;
+        } else {
+          EXPECT_FALSE(run.earlierExport) << "at " << at;
+          EXPECT_TRUE(sample.phase == RunPhase::AlbumListing || sample.phase == RunPhase::Albums)
+              << "at " << at;
+        }
         continue;
       }
       EXPECT_EQ(sample.albumsGuessed, run.earlierExport && sample.phase < RunPhase::Albums);
@@ -242,12 +248,15 @@ TEST(TimeEstimator, TellsNothingUntilThreeEntriesHaveBeenRead) {
     }
     estimator.itemDone(entry);
   }
-  // At most 7 entries of 2 pages and 10 images, and then the albums, not counted yet.
+  // At most 7 entries of 2 pages and 10 images, and then the albums, not counted yet: the
+  // diary is bounded, the whole is not.
   const std::optional<TimeLeft> left = estimator.timeLeft();
   ASSERT_TRUE(left);
   EXPECT_GT(left->low, 0ms);
   EXPECT_LE(left->low, 14 * 600ms + 10 * 600ms);
   EXPECT_FALSE(left->high);
+  ASSERT_TRUE(left->countedHigh);
+  EXPECT_GE(*left->countedHigh, 14 * 600ms);
   EXPECT_FALSE(estimator.albumsCounted());
   EXPECT_FALSE(estimator.albumsGuessed());
 }
@@ -285,8 +294,8 @@ TEST(TimeEstimator, ImagesLeftAreCountedExactlyWithTheOneInProgress) {
   estimator.startPhase(RunPhase::Albums, 2);
   estimator.requestMade(RequestKind::Page, 100ms, 700ms);
   estimator.itemDone(4);
-  // One album of four: the other may hold any number.
-  EXPECT_FALSE(estimator.timeLeft()->high);
+  // One album of four: the other may hold any number, and a floor alone would read as a figure.
+  EXPECT_FALSE(estimator.timeLeft());
   estimator.requestMade(RequestKind::Page, 100ms, 1300ms);
   estimator.itemDone(6);
   EXPECT_TRUE(estimator.albumsCounted());
@@ -310,4 +319,25 @@ TEST(TimeEstimator, ImagesLeftAreCountedExactlyWithTheOneInProgress) {
   EXPECT_NEAR(left->low.count(), 4 * 800 * 0.97, 1);
   EXPECT_NEAR(left->high->count(), 4 * 800 * 1.03, 1);
   EXPECT_EQ(estimator.requests(), 5);
+}
+
+// A few images left vary as single images do, not only as the mean of many does: the range for
+// the last two holds both being the slowest seen, and both the fastest.
+TEST(TimeEstimator, TheLastImagesVaryAsSingleImagesDo) {
+  TimeEstimator estimator(500ms);
+  estimator.requestMade(RequestKind::Page, 100ms, 100ms);
+  estimator.startPhase(RunPhase::DiaryEntries, 0);
+  estimator.startPhase(RunPhase::Albums, 0);
+  estimator.startPhase(RunPhase::AlbumImages, 42);
+  Duration now = 100ms;
+  for (int image = 0; image < 40; ++image) {
+    const Duration transfer = image % 2 ? 900ms : 100ms;
+    now += 500ms + transfer;
+    estimator.requestMade(RequestKind::Image, transfer, now);
+    estimator.itemDone();
+  }
+  const std::optional<TimeLeft> left = estimator.timeLeft();
+  ASSERT_TRUE(left && left->high);
+  EXPECT_GE(*left->high, 2 * (500ms + 900ms));
+  EXPECT_LE(left->low, 2 * (500ms + 100ms));
 }

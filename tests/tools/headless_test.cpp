@@ -233,9 +233,10 @@ TEST_F(HeadlessRun, AFailedRunExitsWithAnErrorLine) {
 }
 
 // The command line follows the conventions: help and version answer without reading standard
-// input or touching the site; a usage error exits 2 with the usage; a bad folder exits 1 at
-// once, naming the folder.
+// input or touching the site; a usage error exits 2 with one line naming it and --help; a bad
+// folder exits 1 at once, naming the folder; a complete export is not resumed.
 TEST_F(HeadlessRun, CommandLine) {
+  writeFileBytes(output.path() / "tavsns_20240101_120000.txt", "{}");
   const std::filesystem::path readOnly = output.path() / "read-only";
   std::filesystem::create_directory(readOnly);
   ::system(("mount --bind -o ro '" + readOnly.string() + "' '" + readOnly.string() +
@@ -244,13 +245,17 @@ TEST_F(HeadlessRun, CommandLine) {
   struct Case {
     std::string arguments;
     int status;
-    std::string output;  // expected start of standard output
-    std::string errors;  // expected part of standard error
+    std::string output;                          // expected start of standard output
+    std::string errors;                          // expected part of standard error
+    std::string absent = "to go on from there";  // not in standard error
   } cases[] = {
       {"--help", 0, "Usage: mirebay-headless", ""},
       {"-h", 0, "Usage: mirebay-headless", ""},
       {"--version", 0, "mirebay-headless 1.0.0\n", ""},
-      {"--frobnicate", 2, "", "mirebay-headless: unknown option --frobnicate\n\nUsage:"},
+      {"--frobnicate", 2, "",
+       "mirebay-headless: unknown option --frobnicate\n"
+       "Try 'mirebay-headless --help' for more information.\n",
+       "Usage:"},
       {"stray", 2, "", "mirebay-headless: unexpected argument \"stray\""},
       {"--output-dir", 2, "", "mirebay-headless: option --output-dir needs a value"},
       {"--output-dir missing", 1, "", "error: output folder missing does not exist"},
@@ -261,6 +266,11 @@ TEST_F(HeadlessRun, CommandLine) {
       {"--resume=", 2, "", "mirebay-headless: option --resume needs an export document"},
       {"--archive a.txt --resume b.txt", 2, "",
        "mirebay-headless: options --archive and --resume cannot be combined"},
+      {"--output-dir . --archive a.txt", 2, "",
+       "mirebay-headless: options --archive and --output-dir cannot be combined"},
+      {"--resume tavsns_20240101_120000.txt", 1, "",
+       "tavsns_20240101_120000.txt is a complete export (no journal beside it): nothing is left "
+       "to resume"},
       {"--resume tavsns_1.txt", 1, "",
        "error: cannot resume from tavsns_1.txt: its journal tavsns_1.journal is missing"},
       {"--resume notes.txt", 1, "", "error: cannot resume from notes.txt: not an export document"},
@@ -274,6 +284,7 @@ TEST_F(HeadlessRun, CommandLine) {
     EXPECT_EQ(result.exitStatus, c.status);
     EXPECT_EQ(result.output.rfind(c.output, 0), 0u) << result.output;
     EXPECT_NE(result.errors.find(c.errors), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find(c.absent), std::string::npos) << result.errors;
   }
   ::system(("umount '" + readOnly.string() + "' 2>/dev/null").c_str());
   EXPECT_TRUE(sns.requests().empty());
@@ -294,6 +305,11 @@ TEST_F(HeadlessRun, SigtermStopsCleanlyWithStatus143) {
   EXPECT_EQ(WEXITSTATUS(status), 143);
   const std::string errors = readFileBytes(output.path() / "errors.txt");
   EXPECT_NE(errors.find("\nerror: the export was stopped"), std::string::npos) << errors;
+  // Only what is on disk is named as kept: the image folder may not be there yet.
+  EXPECT_NE(errors.find("kept " + documentPath().string()), std::string::npos) << errors;
+  EXPECT_EQ(errors.find(" and " + imageFolder().string() + " (") != std::string::npos,
+            std::filesystem::exists(imageFolder()))
+      << errors;
   const std::string document = documentText();
   EXPECT_EQ(document.rfind("{\r\n  \"entries\": [", 0), 0u) << document;
   EXPECT_EQ(document.back(), '}') << document;

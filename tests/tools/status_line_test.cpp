@@ -19,16 +19,16 @@ TEST(StatusLine, TellsPhaseItemsRequestsElapsedAndTimeLeft) {
        "status diary listing, 1 request, 0s elapsed, estimating time left"},
       {statusOf(RunPhase::DiaryListing, 3, 24, 12, 6'900ms),
        "status diary listing 3/24 months, 12 requests, 6s elapsed, estimating time left"},
-      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, TimeLeft{25min + 50s, {}}),
-       "status diary entries 120/340, 412 requests, 3m25s elapsed, at least 25m left (albums not "
-       "counted yet)"},
+      {statusOf(RunPhase::DiaryEntries, 120, 340, 412, 205s, TimeLeft{25min + 50s, {}, 37min}),
+       "status diary entries 120/340, 412 requests, 3m25s elapsed, diary about 25-37m left, then "
+       "the albums (not counted yet)"},
       {guessedStatusOf(RunPhase::DiaryImages, 35, 812, 7'000, 1h + 2min + 5s,
                        {1h + 58min, 2h + 8min}),
        "status diary images 35/812, 7000 requests, 1h02m elapsed, about 1h55m-2h10m left "
        "(albums guessed from the earlier export)"},
-      {statusOf(RunPhase::DiaryImages, 812, 812, 7'777, 3h, TimeLeft{1s, {}}),
-       "status diary images 812/812, 7777 requests, 3h00m elapsed, estimating time left (albums "
-       "not counted yet)"},
+      {statusOf(RunPhase::DiaryImages, 812, 812, 7'777, 3h, TimeLeft{1s, {}, 3s}),
+       "status diary images 812/812, 7777 requests, 3h00m elapsed, diary at most 5s left, then "
+       "the albums (not counted yet)"},
       {statusOf(RunPhase::AlbumListing, 1, 0, 7'001, 10h),
        "status album listing 1 page, 7001 requests, 10h00m elapsed, estimating time left"},
       {statusOf(RunPhase::AlbumListing, 2, 0, 7'002, 60s),

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Closes the real window program the way a window manager does (WM_DELETE_WINDOW) at random
-# moments of its life against the demo site, and checks each time that it ended by itself
+# Closes the real window program the way a window manager does (WM_DELETE_WINDOW), under a real
+# window manager, at random moments of its life against the demo site, and checks each time that it ended by itself
 # without a crash, leaving only well-formed documents and no partial file.
 # A run that is stopped must leave its journal beside its document.
 # Usage: close_test.sh EXPORTER DEMO_SITE WM_CLOSE ROUNDS [SEED]   (under a display)
@@ -12,18 +12,25 @@
 set -uo pipefail
 
 exporter=$1 demo=$2 wm_close=$3 rounds=$4
+# Built beside wm_close: whether the result box is in front of the window and focused.
+wm_front=$(dirname "$wm_close")/wm_front
 RANDOM=${5:-$$}
 result_by=${RESULT_BY:-completion}
 title="Mirebay Exporter"
 work=$(mktemp -d)
 site_pid=""
 app=""
+wm_pid=""
 cleanup() {
   [ -n "$app" ] && kill -9 "$app" 2>/dev/null
   [ -n "$site_pid" ] && kill "$site_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+source "$(dirname "$0")/../support/window_manager.sh"
+start_window_manager "$work/openbox.log" || exit 1
 
 # A site of its own for each round: a round may end it.
 start_site() {
@@ -58,7 +65,7 @@ for round in $(seq "$rounds"); do
   config="$work/config$round"
   mkdir -p "$out" "$config"
   start_site
-  # The demo's sign-in form sent by the address itself: signed in as soon as the window opens.
+  # The demo's sign-in form sent by the address itself: signed in once it is opened.
   portal="http://127.0.0.1:$port/portal/login?login_id=hanako&password=demo1234"
   [ "$moment" = before-sign-in ] && portal="http://127.0.0.1:$port/portal/"
   # A failure is reported at once, not resumed after a wait.
@@ -67,6 +74,8 @@ for round in $(seq "$rounds"); do
     "$exporter" > "$work/app$round.log" 2>&1 &
   app=$!
   wait_until '"$wm_close" "$title" list > /dev/null' 600 || { echo "round $round: no window"; }
+  # Enter in the address box, which has the focus, opens it: nothing is opened before.
+  [ "$moment" = before-sign-in ] || xdotool key Return
   when=""
   if [ "$result_by" = failure ] && { [ "$moment" = archive-build ] || [ "$moment" = message-box ]; }; then
     wait_until 'ls "$out"/tavsns_*.txt > /dev/null 2>&1' 600
@@ -86,7 +95,8 @@ for round in $(seq "$rounds"); do
       when="as the archive folder appeared" ;;
     message-box)
       wait_until '"$wm_close" "$title" list | grep -q box' 1200
-      when="while the result box was open" ;;
+      when="while the result box was open"
+      front=$("$wm_front" "$title" "$title") || when+=", the box NOT in front and focused: $front" ;;
   esac
   phase="no document yet"
   ls "$out"/tavsns_*.txt > /dev/null 2>&1 && phase="run complete"
@@ -117,6 +127,7 @@ for round in $(seq "$rounds"); do
   for journal in $journals; do
     [ -e "$out/$journal" ] || problems+=" journal removed:$journal"
   done
+  [[ $when == *"NOT in front"* ]] && problems+=" box behind"
   if [ "$status" != 0 ] || [ -n "$problems" ]; then
     failures=$((failures + 1))
     echo "round $round, $moment, $when ($phase): FAILED exit $status$problems"

@@ -15,8 +15,7 @@ int main(int argc, char* argv[]) {
   setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   QApplication app(argc, argv);
-  mirebay::JapaneseTexts japanese;
-  QApplication::installTranslator(&japanese);
+  mirebay::installJapanese(app);
   ::testing::InitGoogleTest(&argc, argv);
   int result = RUN_ALL_TESTS();
   // The shared window and its browser are not torn down: the program ends as the real one does.

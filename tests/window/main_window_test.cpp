@@ -78,8 +78,8 @@ TEST(MainWindowTest, StartsReadyWithTheDesignedLayout) {
   EXPECT_EQ(state.barMinimum, 0);
   EXPECT_EQ(state.barMaximum, 100);
   EXPECT_EQ(state.barValue, 0);
-  // The sign-in page opens by itself.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.browser()->url().isEmpty(); }));
+  // Nothing opens before 接続.
+  EXPECT_TRUE(window.browser()->url().isEmpty());
   EXPECT_FALSE(runButton(window)->isVisible());
 
   // At the default size and larger: the address box stretches sideways, the buttons keep to
@@ -281,7 +281,8 @@ TEST_F(WindowTest, FailedRunIsReportedThenReadyAgain) {
     const BoxSeen& box = m_boxes[0];
     EXPECT_TRUE(box.text.startsWith("エクスポートできませんでした。")) << box.text.toStdString();
     // The technical line under the details, not in the sentence a person reads first.
-    EXPECT_EQ(box.detail, "page http://127.0.0.1/sns/?m=pc lacks the diary subject");
+    EXPECT_EQ(box.detail,
+              "技術的な詳細（英語）:\npage http://127.0.0.1/sns/?m=pc lacks the diary subject");
     EXPECT_EQ(box.informative, "ファイルは何も作られていません。");
     EXPECT_FALSE(box.buttons.contains("続きから再開"));
     EXPECT_EQ(box.defaultButton, "閉じる");
@@ -595,8 +596,9 @@ TEST_F(WindowTest, BarTellsWhatIsReadHowFarAndTheTimeLeft) {
   std::string all;
   for (const QString& text : seen) all += text.toStdString() + "\n";
   const QRegularExpression entries("^日記 (\\d+) / 12 件 · (.*) · 経過 \\d+ 秒 · 通信 (\\d+) 回$");
-  // The albums are not counted yet: at least what the diary takes, or too little to tell.
-  const QRegularExpression timeLeft("^(残り .+以上|見積もり中)（アルバムはまだ数えていません）$");
+  // The albums are not counted yet: what the diary takes, and the albums after it.
+  const QRegularExpression timeLeft(
+      "^日記(の残り .+|は読み終わり)、そのあとアルバム（まだ数えていません）$");
   int entryTexts = 0;
   int withTimeLeft = 0;
   for (const QString& text : seen) {

@@ -9,7 +9,7 @@ namespace {
 
 TEST(RunReportTest, FailureSentenceFirstDetailApart) {
   const std::pair<FailureKind, const char*> cases[] = {
-      {FailureKind::Connection, "エクスポートできませんでした。サイトに接続できませんでした。"},
+      {FailureKind::Connection, "エクスポートできませんでした。サイトとの接続に失敗しました。"},
       {FailureKind::Timeout, "エクスポートできませんでした。サイトから時間内に返事がありません"},
       {FailureKind::ServerBusy, "エクスポートできませんでした。サイトが混み合っているか"},
       {FailureKind::Certificate,
@@ -17,13 +17,17 @@ TEST(RunReportTest, FailureSentenceFirstDetailApart) {
       {FailureKind::SignedOut, "エクスポートできませんでした。ログインしていないか"},
       {FailureKind::File, "エクスポートできませんでした。ファイルまたはフォルダに書き込めません"},
       {FailureKind::PageField, "エクスポートできませんでした。ページに必要な項目が見つかりません"},
-      {FailureKind::Other, "エクスポートできませんでした。思いがけないエラーが起きました。"},
+      {FailureKind::Other, "エクスポートできませんでした。予期しないエラーが発生しました。"},
       {FailureKind::Stopped, "エクスポートを途中で中止しました。"},
   };
   for (const auto& [kind, sentence] : cases) {
     const RunReport report = failureReport({kind, "GET http://x/sns/ failed: reset", {}});
     EXPECT_TRUE(report.text.startsWith(sentence)) << report.text.toStdString();
-    EXPECT_EQ(report.detail, "GET http://x/sns/ failed: reset");
+    // The run's own line, in English, only as a technical detail that says so; none for a stop.
+    EXPECT_EQ(report.detail,
+              kind == FailureKind::Stopped
+                  ? QString()
+                  : QString("技術的な詳細（英語）:\nGET http://x/sns/ failed: reset"));
     EXPECT_EQ(report.informative, "ファイルは何も作られていません。");
     EXPECT_FALSE(report.text.contains("クッキー") || report.informative.contains("クッキー"));
   }
@@ -45,7 +49,7 @@ TEST(RunReportTest, NamesOnlyPathsThatExist) {
       << report.informative.toStdString();
   EXPECT_TRUE(report.informative.contains(QString::fromStdString(kept.document.string())));
   EXPECT_FALSE(report.informative.contains("画像のフォルダ"));
-  EXPECT_FALSE(report.informative.contains("保存版"));
+  EXPECT_FALSE(report.informative.contains("閲覧用ページ"));
 
   std::filesystem::create_directories(kept.imageFolder);
   std::filesystem::create_directories(failure.kept.archiveIndex.parent_path());
@@ -53,8 +57,9 @@ TEST(RunReportTest, NamesOnlyPathsThatExist) {
   report = failureReport(failure);
   EXPECT_TRUE(report.informative.contains("画像のフォルダ: " +
                                           QString::fromStdString(kept.imageFolder.string())));
-  EXPECT_TRUE(report.informative.contains(
-      "ブラウザで読める保存版: " + QString::fromStdString(failure.kept.archiveIndex.string())));
+  EXPECT_TRUE(
+      report.informative.contains("閲覧用ページ（ブラウザで読めます）: " +
+                                  QString::fromStdString(failure.kept.archiveIndex.string())));
 }
 
 TEST(RunReportTest, CompletionCountsAndArchiveProblem) {
@@ -67,9 +72,9 @@ TEST(RunReportTest, CompletionCountsAndArchiveProblem) {
   outcome.archiveProblem = "disk full";
   const RunReport report = completionReport(outcome);
   EXPECT_EQ(report.text, "エクスポートが完了しました。");
-  EXPECT_TRUE(report.informative.contains("前回の保存から再利用: 日記 2 / 3 件"));
-  EXPECT_TRUE(report.informative.contains("保存版は作れませんでした（詳細を表示）"));
-  EXPECT_EQ(report.detail, "ブラウザで読める保存版を作れませんでした: disk full");
+  EXPECT_TRUE(report.informative.contains("前回のエクスポートから再利用: 日記 2 / 3 件"));
+  EXPECT_TRUE(report.informative.contains("閲覧用ページは作れませんでした（詳細を表示）"));
+  EXPECT_EQ(report.detail, "閲覧用ページを作れませんでした: disk full");
 }
 
 // An earlier export that holds what the complete one does not is named, with what it holds more.
@@ -107,8 +112,8 @@ TEST(RunReportTest, AResumedRunTellsWhatItReusedAndFromWhen) {
   outcome.summary.oldestReused = "20261217_081500";
   outcome.summary.newestReused = "20261217_081500";
   const QString text = completionReport(outcome).informative;
-  EXPECT_TRUE(
-      text.contains("前回の保存から再利用: 日記 4 / 6 件、アルバム 1 / 2 件、画像 7 / 10 枚"))
+  EXPECT_TRUE(text.contains(
+      "前回のエクスポートから再利用: 日記 4 / 6 件、アルバム 1 / 2 冊、画像 7 / 10 枚"))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QString(note).arg("2026-12-17 08:15:00"))) << text.toStdString();
 
@@ -118,7 +123,7 @@ TEST(RunReportTest, AResumedRunTellsWhatItReusedAndFromWhen) {
 }
 
 // A run that ended before its first album has counted none: it says that the albums were not read
-// yet rather than "アルバム 0 件" or "0 / 0"; a complete run without albums counts them as 0.
+// yet rather than "アルバム 0 冊" or "0 / 0"; a complete run without albums counts them as 0.
 TEST(RunReportTest, AlbumsNotReadYetAreNotCountedAsNone) {
   RunFailure failure{FailureKind::Stopped, "stopped", {}};
   ExportSummary& kept = failure.kept.summary;
@@ -130,26 +135,27 @@ TEST(RunReportTest, AlbumsNotReadYetAreNotCountedAsNone) {
   // Not on disk: the counts alone.
   const QString counted = completionReport(failure.kept).informative;
   EXPECT_TRUE(
-      counted.startsWith("日記 3 件（コメント 2 件）、アルバム 0 件（写真 0 枚）、保存した"
-                         "画像 0 枚\n前回の保存から再利用: 日記 2 / 3 件\n"))
+      counted.startsWith("日記 3 件（コメント 2 件）、アルバム 0 冊（写真 0 枚）、保存した"
+                         "画像 0 枚\n前回のエクスポートから再利用: 日記 2 / 3 件\n"))
       << counted.toStdString();
 
   TempDir folder;
   kept.document = folder.path() / "tavsns_20261217_090000.txt";
   writeFileBytes(kept.document, "{");
   const QString text = failureReport(failure).informative;
-  EXPECT_TRUE(
-      text.startsWith("そこまでの内容は保存されています。\n日記 3 件（コメント 2 件）、保存"
-                      "した画像 0 枚（アルバムはまだ読んでいません）\n前回の保存から再利用: "
-                      "日記 2 / 3 件\n"))
+  EXPECT_TRUE(text.startsWith(
+      "そこまでの内容は保存されています。\n日記 3 件（コメント 2 件）、保存"
+      "した画像 0 枚（アルバムはまだ読んでいません）\n前回のエクスポートから再利用: "
+      "日記 2 / 3 件\n"))
       << text.toStdString();
   EXPECT_FALSE(text.contains("0 / 0")) << text.toStdString();
 
   kept.albums = 1;
   kept.pictures = 4;
   EXPECT_TRUE(failureReport(failure).informative.contains(
-      "日記 3 件（コメント 2 件）、アルバム 1 件（写真 4 枚）、保存した画像 0 枚\n前回の保存から"
-      "再利用: 日記 2 / 3 件、アルバム 0 / 1 件\n"));
+      "日記 3 件（コメント 2 件）、アルバム 1 冊（写真 4 枚）、保存した画像 0 "
+      "枚\n前回のエクスポートから"
+      "再利用: 日記 2 / 3 件、アルバム 0 / 1 冊\n"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWebEngineView>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "stored_settings_file.h"
 #include "temp_dir.h"
 #include "window_harness.h"
+#include "x11_windows.h"
 
 namespace mirebay::test {
 namespace {
@@ -32,6 +34,26 @@ std::filesystem::path unfinishedExport(const std::filesystem::path& folder, cons
   writeFileBytes(folder / ("tavsns_" + std::string(stamp) + ".journal"), "x");
   return document;
 }
+
+// Fills in the settings dialog the window opens next, and presses OK.
+class SettingsFiller {
+ public:
+  explicit SettingsFiller(std::function<void(SettingsDialog&)> fill) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, fill = std::move(fill)] {
+      auto* dialog = qobject_cast<SettingsDialog*>(openDialog());
+      if (!dialog || m_filled) return;
+      m_filled = true;
+      fill(*dialog);
+      dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    m_timer.start(20);
+  }
+  bool filled() const { return m_filled; }
+
+ private:
+  QTimer m_timer;
+  bool m_filled = false;
+};
 
 // 中止 stops a real run as closing does: the document well-formed, no partial file, the journal
 // kept; the box offers to go on, and going on takes what was written from the earlier run.
@@ -58,7 +80,7 @@ TEST_F(WindowTest, StopButtonStopsTheRunAndOffersToResume) {
   EXPECT_TRUE(stopped.informative.startsWith("そこまでの内容は保存されています。"));
   const BoxSeen& completed = m_boxes[1];
   EXPECT_EQ(completed.text, "エクスポートが完了しました。");
-  EXPECT_TRUE(completed.informative.contains("前回の保存から再利用"))
+  EXPECT_TRUE(completed.informative.contains("前回のエクスポートから再利用"))
       << completed.all().toStdString();
 
   int documents = 0;
@@ -142,7 +164,8 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
     script().push(FailStep{"connection reset", document, FailureKind::Connection});
     ASSERT_TRUE(waitFor([&] { return countdowns.size() == static_cast<std::size_t>(attempt); }));
     const Countdown& countdown = countdowns.back();
-    EXPECT_TRUE(countdown.bar.contains("自動で再開")) << countdown.bar.toStdString();
+    EXPECT_TRUE(countdown.bar.contains(QRegularExpression("\\d 秒後に続きから自動で再開")))
+        << countdown.bar.toStdString();
     EXPECT_TRUE(countdown.bar.contains(QString("（%1 回目）").arg(attempt)))
         << countdown.bar.toStdString();
     EXPECT_EQ(countdown.runButton, "中止");
@@ -188,6 +211,9 @@ TEST_F(WindowTest, PassingFailuresAreResumedAfterACountdown) {
   });
   script().push(FailStep{"connection reset", document, FailureKind::Connection});
   ASSERT_TRUE(waitFor([&] { return !m_boxes.empty(); }));
+  // Behind the box the bar no longer counts down to a resume that will not come.
+  EXPECT_FALSE(m_boxes[0].behind.barText.contains("自動で再開"))
+      << m_boxes[0].behind.barText.toStdString();
   waitUntilReady();
   waitFor([&] { return std::chrono::steady_clock::now() > resumeDue; });
   QCoreApplication::processEvents();
@@ -213,7 +239,7 @@ TEST_F(WindowTest, TheWaitABusySiteAsksForIsHonouredAndACertificateNotRetried) {
   const auto failed = std::chrono::steady_clock::now();
   ASSERT_TRUE(waitFor([&] { return script().starts() == 2; }));
   EXPECT_GE(std::chrono::steady_clock::now() - failed, 1900ms);
-  EXPECT_TRUE(bar.startsWith("サイトの指示で、2 秒 待ってから続きを自動で再開します（1 回目）"))
+  EXPECT_TRUE(bar.startsWith("サイトの指示で、2 秒待ってから続きを自動で再開します（1 回目）"))
       << bar.toStdString();
   EXPECT_TRUE(m_boxes.empty());
 
@@ -347,6 +373,14 @@ TEST_F(WindowTest, StartingAgainOffersTheExportTheLastRunLeftUnfinished) {
   ASSERT_TRUE(waitFor([&] { return m_boxes.size() == 1; }));
   ASSERT_TRUE(waitFor([&] { return runButton(window)->isVisible(); }));
   EXPECT_EQ(runButton(window)->text(), "もう一度エクスポート");
+  // The hint says what the button does now, also after the settings were changed.
+  const QString offer = "下の「もう一度エクスポート」を押すと、続きから再開するか";
+  EXPECT_TRUE(hintLabel(window)->text().contains(offer)) << hintLabel(window)->text().toStdString();
+  SettingsFiller filler([](SettingsDialog&) {});
+  QTimer::singleShot(0, &window, &MainWindow::editSettings);
+  ASSERT_TRUE(waitFor([&] { return filler.filled() && !openDialog(); }));
+  EXPECT_TRUE(hintLabel(window)->text().contains(offer)) << hintLabel(window)->text().toStdString();
+  writeStoredSettings({});
 
   m_answer = "続きから再開";
   QTest::mouseClick(runButton(window), Qt::LeftButton);
@@ -388,7 +422,8 @@ TEST_F(WindowTest, UnwritableOutputFolderIsReportedAtStart) {
   EXPECT_TRUE(hintSettings(window)->isVisible());
 }
 
-// Each field is checked as it is typed, the reason shown beside it; OK only when all are right.
+// Each field is checked as it is typed, the reason or what is made of it shown beside it; OK
+// only when all are right.
 TEST(SettingsDialogTest, FieldsAreCheckedAsTyped) {
   TempDir folder;
   SettingsDialog dialog({}, "/default/folder");
@@ -396,21 +431,30 @@ TEST(SettingsDialogTest, FieldsAreCheckedAsTyped) {
   auto* portalUrl = dialog.findChild<QLineEdit*>("portalUrl");
   auto* outputFolder = dialog.findChild<QLineEdit*>("outputFolder");
   QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+  const auto shownLines = [&](const char* color) {
+    QString shown;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+      if (!label->isHidden() && label->styleSheet().contains(color)) shown += label->text();
+    return shown;
+  };
   struct Case {
     QLineEdit* field;
     QString text;
     const char* reason;  // empty: accepted
+    const char* note = "";
   };
   const Case cases[] = {
       {baseUrl, "", "SNS のアドレスを入れてください"},
-      {baseUrl, "sns.example.org/sns/", "https:// か http:// で始めて"},
-      {baseUrl, "https://sns.example.org/sns", "最後に「/」を付けて"},
-      {baseUrl, "https://sns.example.org/", "SNS のフォルダ一つだけ"},
-      {baseUrl, "https://sns.example.org/a/b/", "SNS のフォルダ一つだけ"},
+      {baseUrl, "ftp://sns.example.org/sns/", "https:// か http:// で始めて"},
+      {baseUrl, "https://sns.example.org/", "SNS の場所（例: /sns/）"},
       {baseUrl, "https://sns.example.org:x/sns/", "ポート番号"},
+      {baseUrl, "https://sns.example.org/sns/index.php?a=page_h_home", "",
+       "https://sns.example.org/sns/ を使います"},
       {baseUrl, "https://sns.example.org/sns/", ""},
       {portalUrl, "ftp://x/", "https:// か http:// で始めて"},
-      {portalUrl, "https://portal.example.org/login", ""},
+      {portalUrl, "https://portal.example.com/login", "",
+       "ポータル（portal.example.com）と SNS（sns.example.org）は別のサイトです"},
+      {portalUrl, "https://SNS.example.org/login", ""},
       {outputFolder, "relative/folder", "/ から始まる"},
       {outputFolder, QString::fromStdString((folder.path() / "none").string()), "ありません"},
       {outputFolder, QString::fromStdString(folder.path().string()), ""},
@@ -418,55 +462,109 @@ TEST(SettingsDialogTest, FieldsAreCheckedAsTyped) {
   };
   for (const Case& c : cases) {
     c.field->setText(c.text);
-    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
-    QString shown;
-    for (QLabel* label : labels)
-      if (!label->isHidden() && label->styleSheet().contains("color")) shown += label->text();
+    const QString problems = shownLines("#b00020");
     if (*c.reason) {
-      EXPECT_TRUE(shown.contains(c.reason)) << c.text.toStdString() << ": " << shown.toStdString();
+      EXPECT_TRUE(problems.contains(c.reason))
+          << c.text.toStdString() << ": " << problems.toStdString();
       EXPECT_FALSE(ok->isEnabled()) << c.text.toStdString();
     } else {
-      EXPECT_TRUE(shown.isEmpty()) << c.text.toStdString() << ": " << shown.toStdString();
+      EXPECT_TRUE(problems.isEmpty()) << c.text.toStdString() << ": " << problems.toStdString();
     }
+    const QString notes = shownLines("#555");
+    EXPECT_TRUE(*c.note ? notes.contains(c.note) : notes.isEmpty())
+        << c.text.toStdString() << ": " << notes.toStdString();
   }
   EXPECT_TRUE(ok->isEnabled());
+  // Stored as typed: the portal, the site taken out of a pasted page's address.
+  baseUrl->setText("sns.example.org/sns/index.php");
+  EXPECT_EQ(dialog.stored().snsBaseUrl, "https://sns.example.org/sns/");
+  EXPECT_EQ(dialog.stored().portalUrl, "https://SNS.example.org/login");
   portalUrl->clear();
   EXPECT_EQ(portalUrl->placeholderText(), "https://sns.example.org/");
-  EXPECT_EQ(dialog.stored().portalUrl, "https://sns.example.org/");
+  EXPECT_EQ(dialog.stored().portalUrl, "");
   EXPECT_EQ(dialog.stored().outputDir, "");
 }
 
 // No site set: the dialog opens at start; what it stores is what the window and the next start
-// use.
+// use. A portal left empty follows the SNS when it is changed later.
 TEST(SettingsDialogTest, OpensAtStartWithoutASiteAndStoresWhatIsSet) {
   writeStoredSettings({});
   MainWindow window({}, idleRun());
   EXPECT_TRUE(hintLabel(window)->text().contains("まだ設定されていません"));
   // The window waits for the dialog beneath the test's wait, so a timer fills it in.
-  bool filled = false;
-  QTimer filler;
-  QObject::connect(&filler, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<SettingsDialog*>(openDialog());
-    if (!dialog || filled) return;
-    filled = true;
-    dialog->findChild<QLineEdit*>("baseUrl")->setText("http://127.0.0.1:1/sns/");
-    dialog->findChild<QCheckBox*>("autoResume")->setChecked(false);
-    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  SettingsFiller first([](SettingsDialog& dialog) {
+    dialog.findChild<QLineEdit*>("baseUrl")->setText("http://127.0.0.1:1/sns/index.php?a=x");
+    dialog.findChild<QCheckBox*>("autoResume")->setChecked(false);
   });
-  filler.start(20);
   window.show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window.settings().snsBaseUrl.empty(); }, 30000));
-  EXPECT_TRUE(filled);
+  EXPECT_TRUE(first.filled());
   EXPECT_EQ(window.settings().snsBaseUrl, "http://127.0.0.1:1/sns/");
   EXPECT_EQ(window.settings().portalUrl, "http://127.0.0.1:1/");
   EXPECT_FALSE(window.settings().autoResume);
   EXPECT_EQ(urlEdit(window)->text(), "http://127.0.0.1:1/");
-  EXPECT_TRUE(hintLabel(window)->text().startsWith("127.0.0.1 にログインすると"));
-  const StoredSettings stored = readStoredSettings();
+  // Nothing opened by itself: the hint begins with 接続.
+  EXPECT_TRUE(hintLabel(window)->text().startsWith("「接続」を押して 127.0.0.1 にログインすると"))
+      << hintLabel(window)->text().toStdString();
+  EXPECT_TRUE(window.browser()->url().isEmpty());
+  StoredSettings stored = readStoredSettings();
   EXPECT_EQ(stored.snsBaseUrl, "http://127.0.0.1:1/sns/");
-  EXPECT_EQ(stored.portalUrl, "http://127.0.0.1:1/");
+  EXPECT_EQ(stored.portalUrl, "");
   EXPECT_EQ(stored.autoResume, false);
+
+  // The host was mistyped: corrected, the portal follows it.
+  SettingsFiller second([](SettingsDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QLineEdit*>("portalUrl")->text(), "");
+    dialog.findChild<QLineEdit*>("baseUrl")->setText("http://127.0.0.2:1/sns/");
+  });
+  QTimer::singleShot(0, &window, &MainWindow::editSettings);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.filled() && !openDialog(); }, 30000));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return window.settings().portalUrl == "http://127.0.0.2:1/"; }));
+  EXPECT_EQ(urlEdit(window)->text(), "http://127.0.0.2:1/");
+  EXPECT_EQ(readStoredSettings().portalUrl, "");
   writeStoredSettings({});
+}
+
+// A dialog opened before its window first shows belongs to the window as shown: its
+// WM_TRANSIENT_FOR names the window's native window, also once the browser's surface has made Qt
+// replace it, so that a window manager keeps the dialog in front.
+TEST(SettingsDialogTest, DialogBelongsToTheWindowAsShown) {
+  MainWindow window({"http://127.0.0.1:1/sns/", "about:blank"}, idleRun());
+  bool checked = false;
+  QTimer checker;
+  QObject::connect(&checker, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<SettingsDialog*>(openDialog());
+    if (!dialog || checked) return;
+    checked = true;
+    // Long enough for the browser's surface to be made, however slowly.
+    QTest::qWait(3000);
+    const XConnection x;
+    ASSERT_TRUE(x.connected());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(x.transientFor(dialog->winId()), window.winId());
+    dialog->reject();
+  });
+  checker.start(20);
+  QTimer::singleShot(0, &window, &MainWindow::editSettings);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return checked && !openDialog(); }, 30000));
+  EXPECT_TRUE(checked);
+}
+
+// Nothing is requested before 接続 or Enter in the address box: the person may first check
+// the address or the settings.
+TEST_F(WindowTest, NothingIsRequestedBeforeConnect) {
+  site().clearRequests();
+  MainWindow fresh({site().baseUrl(), site().origin() + "/portal/"}, idleRun());
+  fresh.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+  QTest::qWait(2000);
+  EXPECT_EQ(site().requestTargets(), std::vector<std::string>{});
+  EXPECT_TRUE(fresh.browser()->url().isEmpty());
+  QTest::keyClick(urlEdit(fresh), Qt::Key_Return);
+  EXPECT_TRUE(waitFor([&] { return fresh.browser()->url() == siteUrl("/portal/"); }));
+  EXPECT_TRUE(waitFor([&] { return !site().requestTargets().empty(); }));
+  EXPECT_EQ(site().requestTargets().front(), "/portal/");
 }
 
 // A close by the window manager while the settings dialog's folder chooser is open ends the

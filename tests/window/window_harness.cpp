@@ -121,10 +121,15 @@ QPushButton* runButton(const MainWindow& form) {
 }
 
 WindowState WindowState::of(const MainWindow& form) {
-  return {urlEdit(form)->isEnabled(),   connectButton(form)->isEnabled(),
-          form.browser()->isEnabled(),  progressBar(form)->minimum(),
-          progressBar(form)->maximum(), progressBar(form)->value(),
-          urlEdit(form)->text(),        hintLabel(form)->text()};
+  return {urlEdit(form)->isEnabled(),
+          connectButton(form)->isEnabled(),
+          form.browser()->isEnabled(),
+          progressBar(form)->minimum(),
+          progressBar(form)->maximum(),
+          progressBar(form)->value(),
+          urlEdit(form)->text(),
+          hintLabel(form)->text(),
+          progressBar(form)->isTextVisible() ? progressBar(form)->text() : QString()};
 }
 
 ExportSummary ScriptedRun::run(const RunSettings& settings, const std::vector<std::string>& cookies,

@@ -48,6 +48,7 @@ struct WindowState {
   int barValue = 0;
   QString urlBoxText;
   QString hint;
+  QString barText;  // what the bar says; empty when it says nothing
 
   static WindowState of(const MainWindow& form);
   bool marquee() const { return barMinimum == 0 && barMaximum == 0; }

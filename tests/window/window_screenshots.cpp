@@ -3,6 +3,7 @@
 // offer to go on from an unfinished export. Usage: window_screenshots OUT_DIR (under a display,
 // e.g. xvfb-run).
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -65,7 +66,11 @@ void ownProfile(MainWindow& window) {
   window.browser()->setPage(new QWebEnginePage(profile, window.browser()));
 }
 
+// 接続, then the sign-in form once the portal has loaded.
 void signIn(MainWindow& window) {
+  window.findChild<QPushButton*>("connect")->click();
+  (void)QTest::qWaitFor([&] { return !window.browser()->url().isEmpty(); }, 30000);
+  QTest::qWait(1000);
   window.browser()->page()->runJavaScript("document.getElementById('sign-in').click()");
 }
 
@@ -73,8 +78,7 @@ void signIn(MainWindow& window) {
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  JapaneseTexts japanese;
-  QApplication::installTranslator(&japanese);
+  installJapanese(app);
   if (argc != 2) {
     std::cerr << "usage: window_screenshots OUT_DIR\n";
     return 2;
@@ -88,13 +92,34 @@ int main(int argc, char* argv[]) {
   std::filesystem::create_directories(folder);
   const Settings settings{site.baseUrl(), site.portalUrl(), folder, {}};
 
-  // The settings dialog with a mistake in the base URL.
+  // The settings dialog with a page of the site pasted, and a portal on another site.
   {
     SettingsDialog dialog(settings, QString::fromStdString(folder.string()));
-    dialog.findChild<QLineEdit*>("baseUrl")->setText("https://sns.example.org/sns");
+    dialog.findChild<QLineEdit*>("baseUrl")->setText(
+        "https://sns.example.org/sns/index.php?a=page_h_home");
+    dialog.findChild<QLineEdit*>("portalUrl")->setText("https://portal.example.com/");
     dialog.show();
     QTest::qWait(500);
     dialog.grab().save(out + "/settings_dialog.png");
+    // Qt's own folder chooser, in Japanese.
+    dialog.findChild<QPushButton*>("chooseFolder")->click();
+    QTest::qWait(1000);
+    if (auto* chooser = dialog.findChild<QFileDialog*>("folderChooser")) {
+      chooser->grab().save(out + "/folder_chooser.png");
+      chooser->reject();
+    }
+  }
+
+  // An output folder that cannot be used, told as the window opens.
+  {
+    const std::filesystem::path file = output.path() / "not a folder";
+    test::writeFileBytes(file, "x");
+    MainWindow window({site.baseUrl(), site.portalUrl(), file, {}}, test::idleRun());
+    grabNextDialog(out + "/box_output_folder.png", accept);
+    window.show();
+    (void)QTest::qWaitFor([&] { return QFile::exists(out + "/box_output_folder.png"); }, 30000);
+    QTest::qWait(300);
+    window.close();
   }
 
   // A run, stopped with 中止 half-way; the box offers to go on.
