@@ -75,13 +75,13 @@ std::string renderHomePage(const ArchiveContext& context) {
 
   std::string out;
   beginPage(out, "ホーム");
-  out += "<h1>日記とアルバムのバックアップ</h1>\n";
+  out += "<h1>エクスポートした日記とアルバム</h1>\n";
   if (!context.exportedAt.empty()) {
-    out += "<p class=\"lead\">" + context.exportedAt + " に書き出したデータです。</p>\n";
+    out += "<p class=\"lead\">" + context.exportedAt + " にエクスポートしたデータです。</p>\n";
   }
   if (!document.complete) {
     out +=
-        "<p class=\"notice\">この書き出しは途中で終わっています。"
+        "<p class=\"notice\">このエクスポートは途中で終わっています。"
         "書き出せた分だけを表示しています。</p>\n";
   }
   out += "<ul class=\"counts\">";

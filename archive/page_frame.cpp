@@ -31,7 +31,7 @@ void beginPage(std::string& out, std::string_view title) {
 
 void endPage(std::string& out) {
   out +=
-      "</main>\n<footer class=\"site-footer\">SNSから書き出した日記とアルバムのバックアップ"
+      "</main>\n<footer class=\"site-footer\">SNSからエクスポートした日記とアルバム"
       "</footer>\n</body>\n</html>\n";
 }
 

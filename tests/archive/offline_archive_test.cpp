@@ -82,7 +82,7 @@ TEST_F(OfflineArchive, WritesEveryPageBesideTheDocument) {
   EXPECT_FALSE(fs::exists(m_folder.path() / "tavsns_20170305_213005_archive.tmp"));
 
   const std::string home = page("index.html");
-  at(home, "2017年3月5日 21:30:05 に書き出したデータです。");
+  at(home, "2017年3月5日 21:30:05 にエクスポートしたデータです。");
   EXPECT_EQ(home.find("途中で終わっています"), std::string::npos);
   for (const char* count : {"<strong>5</strong>件", "<strong>5</strong>件", "<strong>3</strong>冊",
                             "<strong>7</strong>枚"}) {
