@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -46,8 +47,10 @@ class Runner {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, (folder / "errors.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> words{MIREBAY_HEADLESS_TEST_PAUSE_PATH, "--output-dir",
-                                   folder.string()};
+    // An archive is rebuilt beside its document, which names the folder.
+    const bool archive = std::ranges::find(arguments, "--archive") != arguments.end();
+    std::vector<std::string> words{MIREBAY_HEADLESS_TEST_PAUSE_PATH};
+    if (!archive) words.insert(words.end(), {"--output-dir", folder.string()});
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(word.data());

@@ -246,7 +246,7 @@ TEST_F(WindowTest, TheWaitABusySiteAsksForIsHonouredAndACertificateNotRetried) {
   const std::pair<FailStep, QString> cases[] = {
       {FailStep{"busy", document, FailureKind::ServerBusy, 2h},
        "エクスポートできませんでした。サイトが混み合っているか、サイトでエラーが起きています。"
-       "しばらくしてからもう一度お試しください。サイトからは 2 時間 0 分 待つよう指示されて"
+       "しばらくしてからもう一度お試しください。サイトからは 2 時間 0 分待つよう指示されて"
        "います。"},
       {FailStep{"GET https://x/ failed: the certificate of x is refused", document,
                 FailureKind::Certificate},
