@@ -9,6 +9,12 @@ namespace mirebay {
 
 // The album links of one album list page, absolute against the SNS base URL.
 std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text);
+// Throws ExportError (FailureKind::SignedOut) unless the first album list page is the album
+// list: it shows album links or at least a link to the album list itself. What a site answers
+// when the session has expired, without a password field, must not pass for a member without
+// albums.
+void requireAlbumList(const std::string& pageUrl, const std::string& text,
+                      const std::vector<std::string>& albumLinks);
 // The album's head fields. pageUrl names the page in an error message.
 Album parseAlbum(const std::string& baseUrl, const std::string& text,
                  const std::string& pageUrl = {});

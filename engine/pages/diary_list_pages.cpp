@@ -1,6 +1,5 @@
 #include "pages/diary_list_pages.h"
 
-#include "model/export_error.h"
 #include "pages/page_fields.h"
 #include "pages/page_markup.h"
 
@@ -24,12 +23,8 @@ std::vector<std::string> parseMonthLinks(const std::string& pageUrl, const std::
 
 void requireDiaryList(const std::string& pageUrl, const std::string& text,
                       const std::vector<std::string>& monthLinks) {
-  if (!monthLinks.empty() || linksToAction(text, "page_fh_diary_list")) return;
-  throw ExportError(pageName("diary list page", pageUrl) +
-                        " is not the diary list: it holds neither a month link (\"…月の一覧\") nor "
-                        "a link to the diary list (a=page_fh_diary_list). The site answered with "
-                        "a page of another kind, such as a sign-in step: sign in again",
-                    FailureKind::SignedOut);
+  requireListPage("diary list page", pageUrl, text, !monthLinks.empty(), "diary list",
+                  "a month link (\"…月の一覧\")", "page_fh_diary_list");
 }
 
 std::vector<std::string> parseEditLinks(const std::string& pageUrl, const std::string& text) {

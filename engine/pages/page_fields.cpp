@@ -10,6 +10,7 @@
 #include "pages/page_markup.h"
 #include "text/ascii.h"
 #include "text/message_text.h"
+#include "text/pattern.h"
 
 namespace mirebay {
 
@@ -56,6 +57,19 @@ std::vector<std::string_view> readNumbers(std::string_view text, std::string_vie
     text.remove_prefix(length);
   }
   return text.empty() ? numbers : std::vector<std::string_view>{};
+}
+
+void requireListPage(std::string_view pageKind, const std::string& pageUrl, const std::string& text,
+                     bool showsItems, std::string_view listName, std::string_view item,
+                     std::string_view action) {
+  if (showsItems || linksToAction(text, action)) return;
+  std::string message = pageName(pageKind, pageUrl);
+  message.append(" is not the ").append(listName).append(": it holds neither ").append(item);
+  message.append(" nor a link to the ").append(listName).append(" (a=").append(action);
+  message.append(
+      "). The site answered with a page of another kind, such as a sign-in step: sign "
+      "in again");
+  throw ExportError(message, FailureKind::SignedOut);
 }
 
 bool linksToAction(std::string_view text, std::string_view action) {

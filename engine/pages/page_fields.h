@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "text/pattern.h"
-
 namespace mirebay {
 
 class PageMarkup;
@@ -30,6 +28,14 @@ std::string pageName(std::string_view pageKind, const std::string& pageUrl);
 // more decimal digits, " " for white space, any other byte for itself ("#年#月#日 #:#"). Empty
 // when the whole text is not of that form.
 std::vector<std::string_view> readNumbers(std::string_view text, std::string_view format);
+
+// Throws ExportError (FailureKind::SignedOut) unless the first page of a list is that list: it
+// shows an item, or at least the site's own link to the list (its action). A page of another
+// kind under the SNS base URL (a sign-in step without a password field, a single sign-on page)
+// must not pass for a list without items. item says what an item looks like, for the message.
+void requireListPage(std::string_view pageKind, const std::string& pageUrl, const std::string& text,
+                     bool showsItems, std::string_view listName, std::string_view item,
+                     std::string_view action);
 
 // Whether text links (an "a" element's href) to a page of the SNS whose action, the "a"
 // parameter of its query, is action.

@@ -32,15 +32,4 @@ void requireWholePage(const std::string& pageUrl, std::string_view text) {
   throw ExportError(message, FailureKind::IncompletePage);
 }
 
-void requireAlbumList(const std::string& pageUrl, const std::string& text,
-                      const std::vector<std::string>& albumLinks) {
-  if (!albumLinks.empty() || linksToAction(text, "page_fh_album_list")) return;
-  throw ExportError(pageName("album list page", pageUrl) +
-                        " is not the album list: it holds neither an album link (a picture "
-                        "\"詳細を見る\") nor a link to the album list (a=page_fh_album_list). The "
-                        "site answered with a page of another kind, such as a sign-in step: sign "
-                        "in again",
-                    FailureKind::SignedOut);
-}
-
 }  // namespace mirebay

@@ -4,7 +4,6 @@
 #include "model/records.h"
 #include "model/run_status.h"
 #include "pages/album_pages.h"
-#include "pages/whole_page.h"
 #include "run/export_run.h"
 #include "run/paged_list.h"
 

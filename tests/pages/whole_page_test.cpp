@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/export_error.h"
+#include "pages/album_pages.h"
 #include "test_text.h"
 
 using namespace mirebay;
