@@ -74,8 +74,13 @@ for round in $(seq "$rounds"); do
     "$exporter" > "$work/app$round.log" 2>&1 &
   app=$!
   wait_until '"$wm_close" "$title" list > /dev/null' 600 || { echo "round $round: no window"; }
-  # Enter in the address box, which has the focus, opens it: nothing is opened before.
-  [ "$moment" = before-sign-in ] || xdotool key Return
+  # Enter in the address box, which has the focus, opens it: nothing is opened before. A key
+  # sent before the window manager has made the window active goes nowhere.
+  if [ "$moment" != before-sign-in ]; then
+    wait_until '[ "$(xdotool getactivewindow getwindowname 2> /dev/null)" = "$title" ]' 600 ||
+      echo "round $round: the window never became active"
+    xdotool key Return
+  fi
   when=""
   if [ "$result_by" = failure ] && { [ "$moment" = archive-build ] || [ "$moment" = message-box ]; }; then
     wait_until 'ls "$out"/tavsns_*.txt > /dev/null 2>&1' 600
