@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -11,7 +10,7 @@
 #include "archive/archive_command.h"
 #include "command_line.h"
 #include "document/document_names.h"
-#include "frontend/finish_export.h"
+#include "frontend/export_session.h"
 #include "hidden_typing.h"
 #include "io/file_system.h"
 #include "io/output_folder.h"
@@ -69,15 +68,6 @@ std::filesystem::path outputFolderFor(const CommandLine& line, const Settings& s
   return outputFolderOf(settings);
 }
 
-// The waits before the automatic resumes; tests shorten them through an environment variable
-// that only they set.
-std::optional<std::chrono::seconds> waitBeforeResume(int attempt) {
-  const std::optional<std::chrono::seconds> wait = retryWait(attempt);
-  const char* forTests = std::getenv("MIREBAY_TEST_RETRY_WAIT_SECONDS");
-  if (!wait || !forTests || !*forTests) return wait;
-  return std::chrono::seconds(std::atoi(forTests));
-}
-
 // Whether document has its journal beside it: an export that did not finish. A document without
 // one is a complete export.
 bool hasJournal(const std::filesystem::path& document) {
@@ -111,9 +101,25 @@ void tellWhatIsLeft(const ExportSummary& summary, const std::filesystem::path& r
 struct Invocation {
   RunSettings run;
   ResumeCommandParts command;
-  bool autoResume = false;
+  ExportSession session;
   std::vector<std::string> cookies;
 };
+
+// The test build's hooks: a short pause between requests and short waits before the automatic
+// resumes, so that many runs fit in seconds. The program itself keeps the site's pacing.
+void applyTestHooks([[maybe_unused]] Invocation& invocation) {
+#ifdef MIREBAY_TEST_PAUSE
+  if (const auto pause = wholeNumberSetting("MIREBAY_TEST_PAUSE_MS", "milliseconds"))
+    invocation.run.pause = std::chrono::milliseconds(*pause);
+  if (const auto wait = wholeNumberSetting("MIREBAY_TEST_RETRY_WAIT_SECONDS", "seconds"))
+    invocation.session.setRetryWaits(
+        [scheduled = scheduledRetryWaits(), wait = std::chrono::seconds(*wait)](
+            int attempt) -> std::optional<std::chrono::milliseconds> {
+          if (!scheduled(attempt)) return std::nullopt;
+          return wait;
+        });
+#endif
+}
 
 // The settings, the output folder and then the cookie string, each refused at once when it
 // cannot be used.
@@ -128,18 +134,15 @@ Invocation prepare(const CommandLine& line, const StopOnSignals& stopper) {
   // An unusable folder is told before the cookie string is asked for.
   checkOutputFolder(run.outputFolder);
   run.stop = stopper.token();
-  if (line.resume) run.resumeFrom = *line.resume;
-#ifdef MIREBAY_TEST_PAUSE
-  if (const char* pause = std::getenv("MIREBAY_TEST_PAUSE_MS"))
-    run.pause = std::chrono::milliseconds(std::atoi(pause));
-#endif
-  invocation.autoResume = settings.autoResume && !line.noRetry;
+  invocation.session.setAutoResume(settings.autoResume && !line.noRetry);
+  if (line.resume) invocation.session.resumeFrom(*line.resume);
+  applyTestHooks(invocation);
 
   ResumeCommandParts& command = invocation.command;
   command.program = executablePath();
   command.outputFolder = std::filesystem::absolute(run.outputFolder);
   command.cookieFile = standardInputFile();
-  if (std::getenv("MIREBAY_SNS_BASE_URL")) command.baseUrlVariable = settings.snsBaseUrl;
+  if (settings.snsBaseUrlFromEnvironment) command.baseUrlVariable = settings.snsBaseUrl;
 
   invocation.cookies = filterSessionCookies(readCookieString());
   if (invocation.cookies.size() != 3)
@@ -192,56 +195,44 @@ int exportFromStandardInput(const CommandLine& line) {
     std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
     return 1;
   }
-  RunSettings& run = invocation.run;
+  ExportSession& session = invocation.session;
   StatusPrinter printer;
-  // What the newest run that wrote a document left; the archive of a failed export is made of it.
-  ExportSummary lastWritten;
   stopper.runStarts();
-  // A failure that may pass is followed by a resumed run of the document it left, after a wait.
-  for (int attempt = 1;; ++attempt) {
-    try {
-      const ExportSummary summary = runExport(run, invocation.cookies, &printer);
-      reportComplete(finishExport(summary), !run.resumeFrom.empty());
+  for (;;) {
+    const RunSettings run = session.nextRun(invocation.run);
+    session.runStarted();
+    const RunEnd end = ExportSession::runOnce(runExport, run, invocation.cookies, &printer);
+    const NextStep next = session.ended(end, stopper.signal() != 0);
+    if (!end.fault) {
+      reportComplete(next.lastWritten, !run.resumeFrom.empty());
       return 0;
-    } catch (const RunFailed& error) {
-      const ExportSummary& summary = error.kept();
-      // A run that failed before creating its document leaves the one it resumed from.
-      if (!summary.document.empty()) {
-        if (!run.resumeFrom.empty()) run.earlierRuns.push_back(run.resumeFrom);
-        lastWritten = summary;
-        run.resumeFrom = summary.document;
-      }
-      const bool mayResume = invocation.autoResume && isPassingFailure(error.kind());
-      const std::optional<std::chrono::seconds> scheduled = waitBeforeResume(attempt);
-      const std::optional<ResumeWait> wait =
-          scheduled ? resumeWait(*scheduled, error.askedWait()) : std::nullopt;
-      if (mayResume && wait && !stopper.signal()) {
-        // Not yet an "error:" line: that is kept for the end of a failed invocation.
-        std::cerr << forTerminal(std::string(kProgram) + ": the export failed: " + error.what())
-                  << '\n'
-                  << kProgram
-                  << ": the cause may pass (no connection, no answer in time or a busy server), "
-                     "so the export goes on from where it stopped after "
-                  << (wait->askedBySite ? "the wait the site asked for" : "a wait")
-                  << "; Ctrl-C ends it\n";
-        if (waitToResume(std::chrono::ceil<std::chrono::seconds>(wait->wait), attempt,
-                         kMaxAutomaticResumes, stopper.token(), std::cerr, isatty(STDERR_FILENO),
-                         wait->askedBySite))
-          continue;
-        std::cerr << "error: stopped while waiting to resume\n";
-      } else {
-        std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
-        if (mayResume && scheduled && !wait)
-          std::cerr << kProgram << ": the site asks for a wait of "
-                    << durationText(*error.askedWait()) << ", longer than the "
-                    << durationText(kLongestAskedWait)
-                    << " the runner waits by itself: go on from there once it is over\n";
-      }
-      tellWhatIsLeft(summary, run.resumeFrom, invocation.command);
-      tellArchive(finishExport(lastWritten), std::cerr);
-      if (const int signal = stopper.signal()) return 128 + signal;
-      return 1;
     }
+    const std::string& message = end.fault->message;
+    if (next.action == NextStep::Action::ResumeAfterWait) {
+      // Not yet an "error:" line: that is kept for the end of a failed invocation.
+      std::cerr << forTerminal(std::string(kProgram) + ": the export failed: " + message) << '\n'
+                << kProgram
+                << ": the cause may pass (no connection, no answer in time or a busy server), "
+                   "so the export goes on from where it stopped after "
+                << (next.waitAskedBySite ? "the wait the site asked for" : "a wait")
+                << "; Ctrl-C ends it\n";
+      if (waitToResume(std::chrono::ceil<std::chrono::seconds>(next.wait), next.attempt,
+                       kMaxAutomaticResumes, stopper.token(), std::cerr, isatty(STDERR_FILENO),
+                       next.waitAskedBySite))
+        continue;
+      session.cancelResume();
+      std::cerr << "error: stopped while waiting to resume\n";
+    } else {
+      std::cerr << forTerminal("error: " + message) << '\n';
+      if (next.refusedWait)
+        std::cerr << kProgram << ": the site asks for a wait of " << durationText(*next.refusedWait)
+                  << ", longer than the " << durationText(kLongestAskedWait)
+                  << " the runner waits by itself: go on from there once it is over\n";
+    }
+    tellWhatIsLeft(end.finished.summary, next.resumable, invocation.command);
+    tellArchive(next.lastWritten, std::cerr);
+    if (const int signal = stopper.signal()) return 128 + signal;
+    return 1;
   }
 }
 
