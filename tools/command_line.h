@@ -8,6 +8,9 @@
 
 namespace mirebay {
 
+// The runner's name, as its lines and messages begin.
+inline constexpr const char* kProgram = "mirebay-headless";
+
 // What the headless runner was asked to do.
 struct CommandLine {
   bool help = false;

@@ -3,170 +3,24 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 #include "archive/archive_command.h"
 #include "command_line.h"
-#include "document/document_names.h"
-#include "frontend/finish_export.h"
-#include "hidden_typing.h"
-#include "io/file_system.h"
-#include "io/output_folder.h"
+#include "frontend/export_session.h"
+#include "invocation.h"
 #include "io/settings.h"
-#include "model/export_error.h"
-#include "model/session_cookies.h"
-#include "resume_command.h"
+#include "outcome_lines.h"
 #include "resume_countdown.h"
-#include "reuse_status.h"
-#include "run/export_run.h"
 #include "run/retry_policy.h"
 #include "status_line.h"
 #include "stop_on_signals.h"
-#include "stored_settings_file.h"
 #include "text/message_text.h"
 #include "version.h"
 
 namespace mirebay {
 namespace {
-
-constexpr const char* kProgram = "mirebay-headless";
-
-// On a terminal the pasted cookie string is not echoed: it is a password in all but name.
-std::string readCookieString() {
-  const HiddenTyping hidden;
-  if (isatty(STDIN_FILENO))
-    std::cerr << kProgram
-              << ": paste the session's cookie string (document.cookie of a signed-in page), "
-                 "then press Enter and Ctrl-D; what you paste is not shown\n";
-  return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
-}
-
-std::string counts(const ExportSummary& summary) {
-  return std::to_string(summary.entries) + " entries, " + std::to_string(summary.comments) +
-         " comments, " + std::to_string(summary.albums) + " albums, " +
-         std::to_string(summary.pictures) + " pictures, " + std::to_string(summary.imagesStored) +
-         " images stored";
-}
-
-// Where the offline archive went (on out), or why there is none (a warning).
-void tellArchive(const FinishedExport& finished, std::ostream& out) {
-  if (!finished.archiveIndex.empty())
-    out << forTerminal("archive: " + finished.archiveIndex.string()) << '\n';
-  if (!finished.archiveProblem.empty())
-    std::cerr << forTerminal(std::string(kProgram) +
-                             ": warning: no offline archive: " + finished.archiveProblem)
-              << '\n';
-}
-
-// Where a run writes: --output-dir, else beside the document it resumes from, else the
-// environment or the settings file, else the default folder.
-std::filesystem::path outputFolderFor(const CommandLine& line, const Settings& settings) {
-  if (line.outputDir) return *line.outputDir;
-  if (line.resume) return std::filesystem::absolute(*line.resume).parent_path();
-  return outputFolderOf(settings);
-}
-
-// The waits before the automatic resumes; tests shorten them through an environment variable
-// that only they set.
-std::optional<std::chrono::seconds> waitBeforeResume(int attempt) {
-  const std::optional<std::chrono::seconds> wait = retryWait(attempt);
-  const char* forTests = std::getenv("MIREBAY_TEST_RETRY_WAIT_SECONDS");
-  if (!wait || !forTests || !*forTests) return wait;
-  return std::chrono::seconds(std::atoi(forTests));
-}
-
-// Whether document has its journal beside it: an export that did not finish. A document without
-// one is a complete export.
-bool hasJournal(const std::filesystem::path& document) {
-  const std::optional<std::string> stamp = stampOf(document.stem().string());
-  return stamp && pathExists(journalPath(documentFolder(document), *stamp));
-}
-
-// After a failure: what stayed on disk (only what is there) and the command that goes on from
-// there, when there is something to go on from.
-void tellWhatIsLeft(const ExportSummary& summary, const std::filesystem::path& resumeFrom,
-                    const ResumeCommandParts& command) {
-  const std::string program(kProgram);
-  std::string kept;
-  for (const std::filesystem::path& path : {summary.document, summary.imageFolder})
-    if (!path.empty() && pathExists(path)) kept += (kept.empty() ? "" : " and ") + path.string();
-  if (!kept.empty())
-    std::cerr << forTerminal(program + ": kept " + kept + " (" + counts(summary) + ")") << '\n';
-  if (resumeFrom.empty() || !pathExists(resumeFrom)) return;
-  if (hasJournal(resumeFrom))
-    std::cerr << forTerminal(program +
-                             ": to go on from there: " + resumeCommand(command, resumeFrom))
-              << '\n';
-  else
-    std::cerr << forTerminal(program + ": " + resumeFrom.string() +
-                             " is a complete export (no journal beside it): nothing is left to "
-                             "resume; run without --resume for a new export")
-              << '\n';
-}
-
-// What every run of one invocation shares, settled before the first request.
-struct Invocation {
-  RunSettings run;
-  ResumeCommandParts command;
-  bool autoResume = false;
-  std::vector<std::string> cookies;
-};
-
-// The settings, the output folder and then the cookie string, each refused at once when it
-// cannot be used.
-Invocation prepare(const CommandLine& line, const StopOnSignals& stopper) {
-  Invocation invocation;
-  // A malformed setting is refused before anything.
-  const Settings settings = loadProgramSettings();
-  checkSiteIsSet(settings);
-  invocation.run = runSettingsFor(settings, outputFolderFor(line, settings),
-                                  std::string(kProgram) + "/" + MIREBAY_VERSION);
-  RunSettings& run = invocation.run;
-  // An unusable folder is told before the cookie string is asked for.
-  checkOutputFolder(run.outputFolder);
-  run.stop = stopper.token();
-  if (line.resume) run.resumeFrom = *line.resume;
-#ifdef MIREBAY_TEST_PAUSE
-  if (const char* pause = std::getenv("MIREBAY_TEST_PAUSE_MS"))
-    run.pause = std::chrono::milliseconds(std::atoi(pause));
-#endif
-  invocation.autoResume = settings.autoResume && !line.noRetry;
-
-  ResumeCommandParts& command = invocation.command;
-  command.program = executablePath();
-  command.outputFolder = std::filesystem::absolute(run.outputFolder);
-  command.cookieFile = standardInputFile();
-  if (std::getenv("MIREBAY_SNS_BASE_URL")) command.baseUrlVariable = settings.snsBaseUrl;
-
-  invocation.cookies = filterSessionCookies(readCookieString());
-  if (invocation.cookies.size() != 3)
-    std::cerr << kProgram << ": warning: " << invocation.cookies.size()
-              << " session cookies found on standard input, expected 3 (authchallenge, "
-                 "PHPSESSID, snsip)\n";
-  return invocation;
-}
-
-void reportComplete(const FinishedExport& finished, bool resumed) {
-  const ExportSummary& summary = finished.summary;
-  std::cout << forTerminal("document: " + summary.document.string()) << '\n'
-            << forTerminal("images: " + summary.imageFolder.string()) << '\n'
-            << "exported: " << counts(summary) << '\n';
-  if (resumed) {
-    std::cout << describeReuse(summary) << '\n';
-    // The stamps come from journals, which anyone may have written.
-    if (const std::string age = describeReusedAge(summary); !age.empty())
-      std::cout << forTerminal(age) << '\n';
-  }
-  for (const std::filesystem::path& removed : summary.removedRuns)
-    std::cout << forTerminal("removed the unfinished export it completes: " + removed.string())
-              << '\n';
-  for (const KeptRun& kept : summary.keptRuns)
-    std::cout << forTerminal(describeKeptRun(kept)) << '\n';
-  tellArchive(finished, std::cout);
-}
 
 // Progress and status lines on standard error.
 class StatusPrinter final : public RunObserver {
@@ -187,61 +41,37 @@ int exportFromStandardInput(const CommandLine& line) {
   StopOnSignals stopper;
   Invocation invocation;
   try {
-    invocation = prepare(line, stopper);
+    invocation = prepareInvocation(line, stopper);
   } catch (const std::exception& error) {
     std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
     return 1;
   }
-  RunSettings& run = invocation.run;
+  ExportSession& session = invocation.session;
   StatusPrinter printer;
-  // What the newest run that wrote a document left; the archive of a failed export is made of it.
-  ExportSummary lastWritten;
   stopper.runStarts();
-  // A failure that may pass is followed by a resumed run of the document it left, after a wait.
-  for (int attempt = 1;; ++attempt) {
-    try {
-      const ExportSummary summary = runExport(run, invocation.cookies, &printer);
-      reportComplete(finishExport(summary), !run.resumeFrom.empty());
+  for (;;) {
+    const RunSettings run = session.nextRun(invocation.run);
+    session.runStarted();
+    const RunEnd end = ExportSession::runOnce(runExport, run, invocation.cookies, &printer);
+    const NextStep next = session.ended(end, stopper.signal() != 0);
+    if (!end.fault) {
+      reportComplete(next.lastWritten, !run.resumeFrom.empty());
       return 0;
-    } catch (const RunFailed& error) {
-      const ExportSummary& summary = error.kept();
-      // A run that failed before creating its document leaves the one it resumed from.
-      if (!summary.document.empty()) {
-        if (!run.resumeFrom.empty()) run.earlierRuns.push_back(run.resumeFrom);
-        lastWritten = summary;
-        run.resumeFrom = summary.document;
-      }
-      const bool mayResume = invocation.autoResume && isPassingFailure(error.kind());
-      const std::optional<std::chrono::seconds> scheduled = waitBeforeResume(attempt);
-      const std::optional<ResumeWait> wait =
-          scheduled ? resumeWait(*scheduled, error.askedWait()) : std::nullopt;
-      if (mayResume && wait && !stopper.signal()) {
-        // Not yet an "error:" line: that is kept for the end of a failed invocation.
-        std::cerr << forTerminal(std::string(kProgram) + ": the export failed: " + error.what())
-                  << '\n'
-                  << kProgram
-                  << ": the cause may pass (no connection, no answer in time or a busy server), "
-                     "so the export goes on from where it stopped after "
-                  << (wait->askedBySite ? "the wait the site asked for" : "a wait")
-                  << "; Ctrl-C ends it\n";
-        if (waitToResume(std::chrono::ceil<std::chrono::seconds>(wait->wait), attempt,
-                         kMaxAutomaticResumes, stopper.token(), std::cerr, isatty(STDERR_FILENO),
-                         wait->askedBySite))
-          continue;
-        std::cerr << "error: stopped while waiting to resume\n";
-      } else {
-        std::cerr << forTerminal(std::string("error: ") + error.what()) << '\n';
-        if (mayResume && scheduled && !wait)
-          std::cerr << kProgram << ": the site asks for a wait of "
-                    << durationText(*error.askedWait()) << ", longer than the "
-                    << durationText(kLongestAskedWait)
-                    << " the runner waits by itself: go on from there once it is over\n";
-      }
-      tellWhatIsLeft(summary, run.resumeFrom, invocation.command);
-      tellArchive(finishExport(lastWritten), std::cerr);
-      if (const int signal = stopper.signal()) return 128 + signal;
-      return 1;
     }
+    if (next.action == NextStep::Action::ResumeAfterWait) {
+      tellResumeComing(*end.fault, next);
+      if (waitToResume(std::chrono::ceil<std::chrono::seconds>(next.wait), next.attempt,
+                       kMaxAutomaticResumes, stopper.token(), std::cerr, isatty(STDERR_FILENO),
+                       next.waitAskedBySite))
+        continue;
+      session.cancelResume();
+      std::cerr << "error: stopped while waiting to resume\n";
+    } else {
+      tellFailure(*end.fault, next);
+    }
+    tellWhatIsLeft(end.finished.summary, next, invocation.command);
+    if (const int signal = stopper.signal()) return 128 + signal;
+    return 1;
   }
 }
 

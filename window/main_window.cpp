@@ -23,11 +23,12 @@
 #include <algorithm>
 #include <exception>
 
+#include "document/document_names.h"
 #include "document/unfinished_exports.h"
 #include "io/output_folder.h"
+#include "model/date_time.h"
 #include "model/export_error.h"
 #include "model/session_cookies.h"
-#include "run/retry_policy.h"
 #include "run_report.h"
 #include "session_cookie_jar.h"
 #include "settings_dialog.h"
@@ -48,11 +49,16 @@ const char* const kCaption = "Mirebay Exporter";
 
 // "2024-01-01 12:00" from tavsns_20240101_120000.txt; the file name when it holds no stamp.
 QString startedAt(const std::filesystem::path& document) {
-  const QString name = QString::fromStdString(document.stem().string());
-  const QString stamp = name.mid(QString("tavsns_").size());
-  if (stamp.size() < 15) return QString::fromStdString(document.filename().string());
-  return QString("%1-%2-%3 %4:%5")
-      .arg(stamp.mid(0, 4), stamp.mid(4, 2), stamp.mid(6, 2), stamp.mid(9, 2), stamp.mid(11, 2));
+  const std::optional<std::string> stamp = stampOf(document.stem().string());
+  if (!stamp || !isRunStamp(*stamp)) return QString::fromStdString(document.filename().string());
+  // To the minute: the seconds tell a person nothing here.
+  return QString::fromStdString(stampForReading(*stamp).substr(0, 16));
+}
+
+// The folder of the portal's page, scheme://host[:port]/path/: its pages are the sign-in's.
+std::string portalFolder(const std::string& portalUrl) {
+  const UrlParts parts = splitUrl(portalUrl);
+  return std::string(parts.origin) + std::string(parts.path.substr(0, parts.path.rfind('/') + 1));
 }
 
 // Widens box so that each line of its informative text that names one of paths fits on one
@@ -74,20 +80,10 @@ void fitPaths(QMessageBox& box, const std::vector<std::filesystem::path>& paths)
                 grid->columnCount());
 }
 
-RetryWaits policyWaits() {
-  return [](int attempt) -> std::optional<std::chrono::milliseconds> {
-    if (auto wait = retryWait(attempt)) return *wait;
-    return std::nullopt;
-  };
-}
-
 }  // namespace
 
 MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
-    : QWidget(parent),
-      m_retryWaits(policyWaits()),
-      m_cookies(new SessionCookieJar(this)),
-      m_controller(std::move(run)) {
+    : QWidget(parent), m_cookies(new SessionCookieJar(this)), m_controller(std::move(run)) {
   setWindowTitle(kCaption);
   // A CJK face so that Japanese renders.
   QFont font("Noto Sans CJK JP");
@@ -110,8 +106,7 @@ MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
 
   connect(&m_controller, &RunController::progressChanged, this, &MainWindow::showRunProgress);
   connect(&m_controller, &RunController::statusChanged, this, &MainWindow::showRunStatus);
-  connect(&m_controller, &RunController::completed, this, &MainWindow::reportCompleted);
-  connect(&m_controller, &RunController::failed, this, &MainWindow::reportFailed);
+  connect(&m_controller, &RunController::ended, this, &MainWindow::runEnded);
   m_retryTimer.setInterval(200);
   connect(&m_retryTimer, &QTimer::timeout, this, &MainWindow::updateRetryCountdown);
 
@@ -182,6 +177,7 @@ void MainWindow::buildControls() {
 
 void MainWindow::applySettings(Settings settings) {
   m_settings = std::move(settings);
+  m_session.setAutoResume(m_settings.autoResume);
   m_outputProblem.clear();
   try {
     m_outputFolder = outputFolderOf(m_settings);
@@ -324,8 +320,7 @@ void MainWindow::considerStarting() {
     const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
     const std::string& base = m_settings.snsBaseUrl;
     const bool portal =
-        url.scheme() == "about" ||
-        isSnsPage(address, m_settings.portalUrl.substr(0, m_settings.portalUrl.rfind('/') + 1));
+        url.scheme() == "about" || isSnsPage(address, portalFolder(m_settings.portalUrl));
     if (isSnsPage(address, base)) {
       std::vector<std::string> cookies = filterSessionCookies(m_cookies->cookieStringFor(url));
       if (cookies.size() != 3) {
@@ -344,7 +339,7 @@ void MainWindow::considerStarting() {
         setHint(m_outputProblem.section('\n', 0, 0), true);
         return;
       }
-      if (m_resumeFrom.empty() && !m_unfinished.empty() && !askAboutUnfinished()) return;
+      if (!m_session.isStartChosen() && !m_unfinished.empty() && !askAboutUnfinished()) return;
       startRun(std::move(cookies));
     } else if (portal) {
       setHint(readyHint());
@@ -384,7 +379,10 @@ bool MainWindow::askAboutUnfinished() {
   if (m_closing) return false;
   if (box.clickedButton() == resume || box.clickedButton() == fresh) {
     m_unfinished.clear();  // answered: not asked again
-    if (box.clickedButton() == resume) m_resumeFrom = document;
+    if (box.clickedButton() == resume)
+      m_session.resumeFrom(document);
+    else
+      m_session.startAfresh();
     return true;
   }
   m_armed = false;
@@ -399,13 +397,12 @@ void MainWindow::startRun(std::vector<std::string> cookies) {
   // Started before the controls change, so that a thread that cannot start leaves the window
   // as it was; the run reaches the controls only after this handler has returned.
   // The browser's own User-Agent, so that the site sees the same browser.
-  RunSettings run = runSettingsFor(m_settings, m_outputFolder,
-                                   m_browser->page()->profile()->httpUserAgent().toStdString());
-  run.resumeFrom = m_resumeFrom;
-  m_controller.start(std::move(run), cookies);
+  m_controller.start(
+      m_session.nextRun(runSettingsFor(
+          m_settings, m_outputFolder, m_browser->page()->profile()->httpUserAgent().toStdString())),
+      cookies);
+  m_session.runStarted();
   m_lastCookies = std::move(cookies);
-  m_runResumesFrom = m_resumeFrom;
-  m_resumeFrom.clear();
   m_stopAsked = false;
   setBusy(true);
   m_progressBar->setRange(0, 0);
@@ -413,8 +410,8 @@ void MainWindow::startRun(std::vector<std::string> cookies) {
   m_progressBar->resetFormat();
   m_runButton->setText("中止");
   m_runButton->setEnabled(true);
-  const QString doing =
-      m_runResumesFrom.empty() ? "エクスポート中です。" : "前回の続きからエクスポート中です。";
+  const QString doing = m_session.resumeDocument().empty() ? "エクスポート中です。"
+                                                           : "前回の続きからエクスポート中です。";
   setHint(doing + QString("終わるまでこのウィンドウを開いたままにしてください。保存先: %1")
                       .arg(shown(m_outputFolder)));
 }
@@ -429,19 +426,18 @@ void MainWindow::runButtonClicked() {
   }
   if (m_retryTimer.isActive()) {
     m_retryTimer.stop();
-    const RunFailure failure = *m_retryFailure;
-    m_retryFailure.reset();
-    m_retries = 0;
+    const Countdown countdown = *m_countdown;
+    m_countdown.reset();
+    m_session.cancelResume();
     // The wait is over: the bar behind the box no longer says when the export would go on.
     m_progressBar->setTextVisible(false);
     m_progressBar->resetFormat();
-    showFailureBox(failure, m_retryDocument);
+    showFailureBox(countdown.failure, countdown.step.resumable);
     return;
   }
   // Start again: at once on a signed-in page of the SNS, else after signing in. The run that
   // just ended may have left an export to go on from, offered as at start.
   m_armed = true;
-  m_retries = 0;
   findUnfinished();
   m_runButton->hide();
   considerStarting();
@@ -494,12 +490,25 @@ void MainWindow::addOpenButtons(QMessageBox& box, const FinishedExport& outcome)
   if (isOnDisk(folder)) addOpenButton(box, "フォルダを開く", folder);
 }
 
+void MainWindow::runEnded(const RunEnd& end) {
+  if (m_closing) return;
+  const NextStep next = m_session.ended(end, m_stopAsked);
+  if (next.action == NextStep::Action::Done) {
+    reportCompleted(next.lastWritten);
+    return;
+  }
+  const RunFailure failure{end.fault->kind, QString::fromStdString(end.fault->message),
+                           end.finished, end.fault->askedWait};
+  if (next.action == NextStep::Action::ResumeAfterWait) {
+    startRetryCountdown(next, failure);
+    return;
+  }
+  showFailureBox(failure, next.resumable);
+}
+
 void MainWindow::reportCompleted(const FinishedExport& outcome) {
-  m_retries = 0;
-  m_runResumesFrom.clear();
   // The exports this one went on from are done with: nothing more to offer.
   m_unfinished.clear();
-  if (m_closing) return;
   const RunReport report = completionReport(outcome);
   // The run is over whatever the box behind it still shows.
   setHint(report.text);
@@ -514,31 +523,8 @@ void MainWindow::reportCompleted(const FinishedExport& outcome) {
   offerAnotherExport();
 }
 
-void MainWindow::reportFailed(const RunFailure& failure) {
-  if (m_closing) return;
-  // A resumed run that failed before writing its own document leaves the earlier one.
-  std::filesystem::path resumable = failure.kept.summary.document;
-  if (resumable.empty()) resumable = m_runResumesFrom;
-  if (!isOnDisk(resumable)) resumable.clear();
-  if (!m_stopAsked && m_settings.autoResume && isPassingFailure(failure.kind) &&
-      !resumable.empty()) {
-    const auto scheduled = m_retryWaits(m_retries + 1);
-    if (const auto wait = scheduled ? resumeWait(*scheduled, failure.askedWait) : std::nullopt) {
-      ++m_retries;
-      m_retryFailure = failure;
-      m_retryAskedBySite = wait->askedBySite;
-      startRetryCountdown(resumable, wait->wait);
-      return;
-    }
-  }
-  m_retries = 0;
-  showFailureBox(failure, resumable);
-}
-
-void MainWindow::startRetryCountdown(const std::filesystem::path& document,
-                                     std::chrono::milliseconds wait) {
-  m_retryDocument = document;
-  m_retryAt = std::chrono::steady_clock::now() + wait;
+void MainWindow::startRetryCountdown(const NextStep& next, const RunFailure& failure) {
+  m_countdown = Countdown{next, failure, std::chrono::steady_clock::now() + next.wait};
   if (m_progressBar->maximum() == 0) m_progressBar->setRange(0, 100);
   m_runButton->setText("中止");
   m_runButton->setEnabled(true);
@@ -548,11 +534,10 @@ void MainWindow::startRetryCountdown(const std::filesystem::path& document,
 
 void MainWindow::updateRetryCountdown() {
   using namespace std::chrono;
-  const auto left = duration_cast<milliseconds>(m_retryAt - steady_clock::now());
+  const auto left = duration_cast<milliseconds>(m_countdown->resumeAt - steady_clock::now());
   if (left <= milliseconds(0)) {
     m_retryTimer.stop();
-    m_retryFailure.reset();
-    m_resumeFrom = m_retryDocument;
+    m_countdown.reset();
     try {
       startRun(m_lastCookies);
     } catch (const std::exception& error) {
@@ -562,20 +547,22 @@ void MainWindow::updateRetryCountdown() {
     return;
   }
   const QString wait = waitText(duration_cast<std::chrono::seconds>(left + milliseconds(999)));
+  const int attempt = m_countdown->step.attempt;
   const QString text =
-      m_retryAskedBySite
+      m_countdown->step.waitAskedBySite
           ? QString("サイトの指示で、%1待ってから続きを自動で再開します（%2 回目）。")
                 .arg(wait)
-                .arg(m_retries)
+                .arg(attempt)
           : QString("サイトとの通信が途切れました。%1後に続きから自動で再開します（%2 回目）。")
                 .arg(wait)
-                .arg(m_retries);
+                .arg(attempt);
   m_progressBar->setFormat(QString(text).replace('%', "%%"));
   m_progressBar->setTextVisible(true);
   setHint(text + "やめるときは「中止」を押してください。");
 }
 
-void MainWindow::showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable) {
+void MainWindow::showFailureBox(const RunFailure& failure, std::filesystem::path resumable) {
+  if (!isOnDisk(resumable)) resumable.clear();
   const RunReport report = failureReport(failure);
   setHint(report.text);
   const bool stopped = failure.kind == FailureKind::Stopped;
@@ -622,7 +609,7 @@ QString MainWindow::anotherExportHint() const {
 }
 
 void MainWindow::resumeAfterFailure(const std::filesystem::path& document, FailureKind kind) {
-  m_resumeFrom = document;
+  m_session.resumeFrom(document);
   m_armed = true;
   if (kind == FailureKind::SignedOut) {
     // A new session first: the resumed run starts on the next signed-in page of the SNS.

@@ -6,13 +6,14 @@
 #include <QWidget>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frontend/export_session.h"
 #include "io/settings.h"
 #include "run_controller.h"
+#include "run_report.h"
 
 class QCloseEvent;
 class QEvent;
@@ -29,9 +30,6 @@ class QWebEngineView;
 namespace mirebay {
 
 class SessionCookieJar;
-
-// The wait before the given automatic resume (1 for the first); none when no more are made.
-using RetryWaits = std::function<std::optional<std::chrono::milliseconds>(int attempt)>;
 
 // The main window: the address of the portal, the browser to sign in with, a hint line, and
 // the bar with the button that stops a run or starts the next one. The first signed-in page of
@@ -50,7 +48,7 @@ class MainWindow final : public QWidget {
   const Settings& settings() const { return m_settings; }
   QWebEngineView* browser() const { return m_browser; }
   // Replaces the waits before automatic resumes (tests make them short).
-  void setRetryWaits(RetryWaits waits) { m_retryWaits = std::move(waits); }
+  void setRetryWaits(RetryWaits waits) { m_session.setRetryWaits(std::move(waits)); }
 
  public slots:
   // Opens the settings dialog; what it stores is used from the next page on.
@@ -71,8 +69,8 @@ class MainWindow final : public QWidget {
   void runButtonClicked();
   void showRunProgress(int position, int maximum);
   void showRunStatus(const RunStatus& status);
-  void reportCompleted(const FinishedExport& outcome);
-  void reportFailed(const RunFailure& failure);
+  // Asks the export session what follows the run's end, and does it.
+  void runEnded(const RunEnd& end);
   void updateRetryCountdown();
 
  private:
@@ -88,9 +86,10 @@ class MainWindow final : public QWidget {
   void startRun(std::vector<std::string> cookies);
   // Whether to go on from the unfinished export found in the folder; may start nothing.
   bool askAboutUnfinished();
+  void reportCompleted(const FinishedExport& outcome);
   void resumeAfterFailure(const std::filesystem::path& document, FailureKind kind);
-  void startRetryCountdown(const std::filesystem::path& document, std::chrono::milliseconds wait);
-  void showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable);
+  void startRetryCountdown(const NextStep& next, const RunFailure& failure);
+  void showFailureBox(const RunFailure& failure, std::filesystem::path resumable);
   void backToReady();
   // After an export has ended: only the run button starts another.
   void offerAnotherExport();
@@ -117,11 +116,9 @@ class MainWindow final : public QWidget {
   Settings m_settings;
   std::filesystem::path m_outputFolder;
   QString m_outputProblem;  // why the output folder cannot be used; empty when it can
-  // The session cookies of the last run; the document the next run goes on from, and the one
-  // the current run goes on from.
+  // The chain of runs of this export; the session cookies of its last run.
+  ExportSession m_session;
   std::vector<std::string> m_lastCookies;
-  std::filesystem::path m_resumeFrom;
-  std::filesystem::path m_runResumesFrom;
   // An unfinished export found in the output folder, offered once after sign-in.
   std::filesystem::path m_unfinished;
   // Whether a signed-in page of the SNS starts a run: until a run has ended, and again after
@@ -131,15 +128,15 @@ class MainWindow final : public QWidget {
   bool m_stopAsked = false;
   bool m_closing = false;
   bool m_greeted = false;
-  // Automatic resumes of this export so far, and the countdown to the next.
-  int m_retries = 0;
-  RetryWaits m_retryWaits;
+  // The countdown to an automatic resume: the failure it follows, shown when the person stops
+  // the wait, and when the wait ends.
+  struct Countdown {
+    NextStep step;
+    RunFailure failure;
+    std::chrono::steady_clock::time_point resumeAt;
+  };
+  std::optional<Countdown> m_countdown;
   QTimer m_retryTimer;
-  std::chrono::steady_clock::time_point m_retryAt;
-  std::filesystem::path m_retryDocument;
-  std::optional<RunFailure> m_retryFailure;
-  // The countdown's wait is the one the site asked for.
-  bool m_retryAskedBySite = false;
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
 

@@ -1,8 +1,5 @@
 #include "run_controller.h"
 
-#include <exception>
-
-#include "frontend/finish_export.h"
 #include "model/export_error.h"
 
 namespace mirebay {
@@ -11,22 +8,6 @@ namespace {
 
 // Often enough to follow, seldom enough to leave the window's thread alone.
 constexpr int kStatusIntervalMs = 250;
-
-// What a failed run left, with the archive of the document it wrote.
-RunFailure failureOf(std::exception_ptr thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const RunFailed& failed) {
-    return {failed.kind(), QString::fromStdString(failed.what()), finishExport(failed.kept()),
-            failed.askedWait()};
-  } catch (const ExportError& error) {
-    return {error.kind(), QString::fromStdString(error.what()), {}, error.askedWait()};
-  } catch (const std::exception& error) {
-    return {FailureKind::Other, QString::fromStdString(error.what()), {}};
-  } catch (...) {
-    return {FailureKind::Other, "unknown error", {}};
-  }
-}
 
 }  // namespace
 
@@ -91,11 +72,7 @@ void RunController::joinThread() {
 
 void RunController::runThread(RunSettings settings, std::vector<std::string> cookies) {
   Observer observer(*this);
-  try {
-    post(finishExport(m_run(settings, cookies, &observer)));
-  } catch (...) {
-    post(failureOf(std::current_exception()));
-  }
+  post(ExportSession::runOnce(m_run, settings, cookies, &observer));
 }
 
 void RunController::post(Report report) {
@@ -136,10 +113,7 @@ void RunController::deliver() {
     passStatusOn();
     m_statusTimer.stop();
     m_running = false;
-    if (const auto* outcome = std::get_if<FinishedExport>(&report))
-      emit completed(*outcome);
-    else
-      emit failed(std::get<RunFailure>(report));
+    emit ended(std::get<RunEnd>(report));
   }
 }
 

@@ -13,16 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include "frontend/export_session.h"
 #include "model/run_status.h"
-#include "run/export_run.h"
-#include "run_report.h"
 
 namespace mirebay {
-
-// The export itself, called on the run's own thread: runExport unless a test puts another in its
-// place. A failure passes out as an exception, RunFailed when it carries what the run wrote.
-using RunFunction = std::function<ExportSummary(
-    const RunSettings& settings, const std::vector<std::string>& cookies, RunObserver* observer)>;
 
 // Owns the run's thread, apart from any widget. The run never waits for the window: what it
 // reports is copied into a queue this object owns and handed on as values from this object's
@@ -36,12 +30,12 @@ class RunController final : public QObject {
   explicit RunController(RunFunction run, QObject* parent = nullptr);
   ~RunController() override;
 
-  // From start() until completed() or failed() has been emitted.
+  // From start() until ended() has been emitted.
   bool isRunning() const { return m_running; }
   // Starts a run on a thread of its own; its stop is this object's. Throws when a run is going or
   // no thread can start.
   void start(RunSettings settings, std::vector<std::string> cookies);
-  // Asks the run to stop: the transfer is aborted, the pause cut short; failed() follows.
+  // Asks the run to stop: the transfer is aborted, the pause cut short; ended() follows.
   void stop();
   // Stops the run and waits for its thread to end; nothing more is emitted for it.
   void stopAndWait();
@@ -49,15 +43,15 @@ class RunController final : public QObject {
  signals:
   void progressChanged(int position, int maximum);
   void statusChanged(const RunStatus& status);
-  void completed(const FinishedExport& outcome);
-  void failed(const RunFailure& failure);
+  // The run's end, finished with its archive on the run's thread.
+  void ended(const RunEnd& end);
 
  private:
   struct ProgressReport {
     int position;
     int maximum;
   };
-  using Report = std::variant<ProgressReport, FinishedExport, RunFailure>;
+  using Report = std::variant<ProgressReport, RunEnd>;
   // Told by the run on its thread; hands on to the controller's queue.
   class Observer;
 

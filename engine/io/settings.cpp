@@ -148,7 +148,14 @@ Settings loadSettings(const StoredSettings& stored) {
   settings.maxPageTime = secondsFromEnvironment("MIREBAY_MAX_PAGE_SECONDS", settings.maxPageTime);
   settings.maxImageTime =
       secondsFromEnvironment("MIREBAY_MAX_IMAGE_SECONDS", settings.maxImageTime);
+  settings.snsBaseUrlFromEnvironment = std::getenv("MIREBAY_SNS_BASE_URL") != nullptr;
   return settings;
+}
+
+std::optional<std::uint64_t> wholeNumberSetting(const char* name, const char* unit) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  return wholeNumberFromEnvironment(name, 0, 0, unit);
 }
 
 void checkSiteIsSet(const Settings& settings) {

@@ -52,6 +52,8 @@ struct Settings {
   // From MIREBAY_MAX_PAGE_SECONDS and MIREBAY_MAX_IMAGE_SECONDS.
   std::chrono::milliseconds maxPageTime = kDefaultMaxPageTime;
   std::chrono::milliseconds maxImageTime = kDefaultMaxImageTime;
+  // Whether snsBaseUrl came from MIREBAY_SNS_BASE_URL, which a later shell may not have.
+  bool snsBaseUrlFromEnvironment = false;
 };
 
 // The longest SNS base URL accepted.
@@ -79,6 +81,9 @@ BaseUrlProblem baseUrlProblem(std::string_view url);
 // is not a whole number of its unit within its range. A base URL set nowhere stays empty.
 Settings loadSettings(const StoredSettings& stored = {});
 void checkSnsBaseUrl(const std::string& url);
+// A whole number of unit from the environment variable name; none when it is unset or empty. Throws
+// ExportError naming it when it holds anything else. For the hooks only test builds read.
+std::optional<std::uint64_t> wholeNumberSetting(const char* name, const char* unit);
 // Throws ExportError telling where to set the site when settings holds none.
 void checkSiteIsSet(const Settings& settings);
 // The top page of a base URL's site, scheme://host[:port]/, as the portal when none is set.

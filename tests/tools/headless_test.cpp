@@ -41,10 +41,9 @@ Result runHeadless(const std::filesystem::path& folder, const std::string& baseU
                    const std::string& cookieString, const std::string& arguments = {},
                    const std::string& environment = {}) {
   const std::filesystem::path runner = folder / "mirebay-headless";
-  // The runner built with a pause that the environment may shorten, when it does.
-  const char* program = contains(environment, "MIREBAY_TEST_PAUSE_MS")
-                            ? MIREBAY_HEADLESS_TEST_PAUSE_PATH
-                            : MIREBAY_HEADLESS_PATH;
+  // The runner built with pauses and waits that the environment may shorten, when it does.
+  const char* program = contains(environment, "MIREBAY_TEST_") ? MIREBAY_HEADLESS_TEST_PAUSE_PATH
+                                                               : MIREBAY_HEADLESS_PATH;
   std::filesystem::copy_file(program, runner, std::filesystem::copy_options::overwrite_existing);
   writeFileBytes(folder / "cookies.txt", cookieString);
   const std::string site = baseUrl.empty() ? "" : "MIREBAY_SNS_BASE_URL='" + baseUrl + "' ";
@@ -759,7 +758,7 @@ TEST_F(HeadlessRun, SigtermDuringTheWaitEndsAtOnce) {
   scriptSite();
   failFirst(sns, kSecondView, 1, viewPage("2012年<br />12月24日<br />7:00"));
   const std::filesystem::path folder = output.path();
-  std::filesystem::copy_file(MIREBAY_HEADLESS_PATH, folder / "mirebay-headless");
+  std::filesystem::copy_file(MIREBAY_HEADLESS_TEST_PAUSE_PATH, folder / "mirebay-headless");
   writeFileBytes(folder / "cookies.txt", "PHPSESSID=P");
   writeFileBytes(folder / "stop.sh",
                  "MIREBAY_TEST_RETRY_WAIT_SECONDS=600 MIREBAY_SNS_BASE_URL='" + base() +
