@@ -6,7 +6,7 @@ namespace mirebay {
 
 namespace {
 
-std::string pageTitle(const ArchiveAlbum& album, const AlbumPage& page) {
+std::string pageTitle(const DocumentAlbum& album, const AlbumPage& page) {
   std::string title = albumTitleHtml(album);
   if (page.partCount > 1) {
     title += " (" + std::to_string(page.part) + "/" + std::to_string(page.partCount) + ")";
@@ -19,7 +19,7 @@ std::string pageTitle(const ArchiveAlbum& album, const AlbumPage& page) {
 std::string renderAlbumPage(const ArchiveContext& context, std::size_t pageIndex) {
   const std::vector<AlbumPage>& pages = context.plan.albumPages;
   const AlbumPage& page = pages[pageIndex];
-  const ArchiveAlbum& album = context.document.albums[page.album];
+  const DocumentAlbum& album = context.document.albums[page.album];
   // Parts go by as pages of their own, then on to the next album.
   auto link = [&](const AlbumPage& other) {
     return PageLink{other.fileName, pageTitle(context.document.albums[other.album], other)};
@@ -37,13 +37,13 @@ std::string renderAlbumPage(const ArchiveContext& context, std::size_t pageIndex
     out += "<div class=\"text description\">" + sanitizeMarkup(album.description) + "</div>\n";
   }
   appendPager(out, previous, up, next);
-  if (album.images.empty()) out += "<p class=\"empty\">写真はありません。</p>\n";
+  if (album.pictures.empty()) out += "<p class=\"empty\">写真はありません。</p>\n";
   out += "<div class=\"pictures\">\n";
   const std::size_t firstPhoto = context.plan.albumFirstPhoto[page.album];
   for (std::size_t i = page.firstPicture; i < page.firstPicture + page.pictureCount; ++i) {
-    const ArchivePicture& picture = album.images[i];
+    const DocumentPicture& picture = album.pictures[i];
     out += "<figure class=\"picture\" id=\"photo-" + std::to_string(i + 1) + "\">" +
-           context.images.html(picture.filename, page.fileName,
+           context.images.html(picture.image, page.fileName,
                                context.plan.photoPages[firstPhoto + i].fileName);
     if (!picture.description.empty()) {
       out += "<figcaption>" + sanitizeMarkup(picture.description) + "</figcaption>";

@@ -8,7 +8,7 @@ namespace mirebay {
 namespace {
 
 void appendAlbumCard(std::string& out, const ArchiveContext& context, std::size_t index) {
-  const ArchiveAlbum& album = context.document.albums[index];
+  const DocumentAlbum& album = context.document.albums[index];
   const std::string& file = context.plan.albumPages[context.plan.albumFirstPage[index]].fileName;
   out += "<section class=\"album-card\">\n<a class=\"cover\" href=\"" + file + "\">";
   out += album.cover.empty() ? std::string("<span class=\"no-cover\">表紙なし</span>")
@@ -31,7 +31,7 @@ std::string renderAlbumsPage(const ArchiveContext& context) {
   if (context.document.albums.empty()) out += "<p class=\"empty\">アルバムはありません。</p>\n";
   int shownYear = -1, shownMonth = -1;
   for (std::size_t index : context.plan.albumOrder) {
-    const auto date = parseLocalDate(context.document.albums[index].createdAt);
+    const auto date = context.document.albums[index].date.local;
     const int year = date ? date->year : 0, month = date ? date->month : 0;
     if (year != shownYear || month != shownMonth) {
       if (shownYear != -1) out += "</div>\n";

@@ -3,16 +3,16 @@
 #include <cstddef>
 #include <string>
 
-#include "archive/archive_document.h"
 #include "archive/archive_plan.h"
 #include "archive/image_links.h"
+#include "document/document_reader.h"
 
 namespace mirebay {
 
 // What every page renderer reads. Pages are rendered home page last, once the images of all
 // other pages have been checked.
 struct ArchiveContext {
-  const ArchiveDocument& document;
+  const ExportDocument& document;
   const ArchivePlan& plan;
   ImageLinks& images;
   std::string exportedAt;  // "2017年3月5日 21:30:05" from the document's name, or empty

@@ -25,13 +25,13 @@ std::string diaryFileName(int year, int month, int part) {
 }
 
 // Fills pages up to any bound; an entry beyond a bound on its own has a page alone.
-void addDiaryPages(ArchivePlan& plan, const ArchiveDocument& document, int year, int month,
+void addDiaryPages(ArchivePlan& plan, const ExportDocument& document, int year, int month,
                    const std::vector<std::size_t>& entries) {
   const std::size_t firstPage = plan.diaryPages.size();
   std::size_t images = 0;
   int height = 0;
   for (std::size_t index : entries) {
-    const ArchiveEntry& entry = document.entries[index];
+    const DocumentEntry& entry = document.entries[index];
     const std::size_t count = entryImageCount(entry);
     const int entryHeight = estimateEntryHeight(entry);
     DiaryPage* page = plan.diaryPages.size() > firstPage ? &plan.diaryPages.back() : nullptr;
@@ -79,7 +79,7 @@ std::vector<std::size_t> oldestFirst(const std::vector<Item>& items) {
   std::vector<std::pair<DateTime, std::size_t>> dated;
   std::vector<std::size_t> undated;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (auto date = parseLocalDate(items[i].createdAt)) {
+    if (auto date = items[i].date.local) {
       dated.emplace_back(*date, i);
     } else {
       undated.push_back(i);
@@ -94,21 +94,21 @@ std::vector<std::size_t> oldestFirst(const std::vector<Item>& items) {
   return order;
 }
 
-void planDiary(ArchivePlan& plan, const ArchiveDocument& document) {
+void planDiary(ArchivePlan& plan, const ExportDocument& document) {
   const std::size_t count = document.entries.size();
   plan.entryAnchors.resize(count);
   plan.entryPage.resize(count);
   StableKeys keys;
   for (std::size_t i = 0; i < count; ++i) {
-    const ArchiveEntry& entry = document.entries[i];
-    plan.entryAnchors[i] = "e" + keys.next(entry.createdAt, entry.createdAt + '\n' + entry.subject +
-                                                                '\n' + entry.body);
+    const DocumentEntry& entry = document.entries[i];
+    plan.entryAnchors[i] =
+        "e" + keys.next(entry.date, entry.date.text + '\n' + entry.subject + '\n' + entry.body);
   }
 
   std::map<int, std::vector<std::size_t>> months;
   std::vector<std::size_t> undated;
   for (std::size_t index : oldestFirst(document.entries)) {
-    if (auto date = parseLocalDate(document.entries[index].createdAt)) {
+    if (auto date = document.entries[index].date.local) {
       months[monthKey(*date)].push_back(index);
     } else {
       undated.push_back(index);
@@ -132,24 +132,24 @@ void planDiary(ArchivePlan& plan, const ArchiveDocument& document) {
   }
 }
 
-void planAlbums(ArchivePlan& plan, const ArchiveDocument& document) {
+void planAlbums(ArchivePlan& plan, const ExportDocument& document) {
   const std::size_t count = document.albums.size();
   plan.albumFirstPage.resize(count);
   plan.albumFirstPhoto.resize(count);
   std::vector<std::string> albumKeys(count);
   StableKeys keys;
   for (std::size_t i = 0; i < count; ++i) {
-    const ArchiveAlbum& album = document.albums[i];
-    albumKeys[i] = keys.next(album.createdAt,
-                             album.createdAt + '\n' + album.subject + '\n' + album.description);
+    const DocumentAlbum& album = document.albums[i];
+    albumKeys[i] =
+        keys.next(album.date, album.date.text + '\n' + album.title + '\n' + album.description);
   }
   plan.albumOrder = oldestFirst(document.albums);
   for (std::size_t index : plan.albumOrder) {
-    addAlbumPages(plan, index, albumKeys[index], document.albums[index].images.size());
+    addAlbumPages(plan, index, albumKeys[index], document.albums[index].pictures.size());
   }
   for (std::size_t index : plan.albumOrder) {
     plan.albumFirstPhoto[index] = plan.photoPages.size();
-    for (std::size_t i = 0; i < document.albums[index].images.size(); ++i) {
+    for (std::size_t i = 0; i < document.albums[index].pictures.size(); ++i) {
       plan.photoPages.push_back(
           {index, i, "photo-" + albumKeys[index] + "-" + std::to_string(i + 1) + ".html"});
     }
@@ -158,9 +158,9 @@ void planAlbums(ArchivePlan& plan, const ArchiveDocument& document) {
 
 }  // namespace
 
-std::size_t entryImageCount(const ArchiveEntry& entry) {
+std::size_t entryImageCount(const DocumentEntry& entry) {
   std::size_t count = entry.images.size();
-  for (const ArchiveComment& comment : entry.comments) count += comment.images.size();
+  for (const DocumentComment& comment : entry.comments) count += comment.images.size();
   return count;
 }
 
@@ -190,7 +190,7 @@ std::string ArchivePlan::pictureHref(std::size_t album, std::size_t picture) con
   return page.fileName + "#photo-" + std::to_string(picture + 1);
 }
 
-ArchivePlan planArchive(const ArchiveDocument& document) {
+ArchivePlan planArchive(const ExportDocument& document) {
   ArchivePlan plan;
   planDiary(plan, document);
   planAlbums(plan, document);

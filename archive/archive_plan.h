@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_document.h"
+#include "document/document_reader.h"
 
 namespace mirebay {
 
@@ -80,13 +80,13 @@ struct ArchivePlan {
   std::string pictureHref(std::size_t album, std::size_t picture) const;
 };
 
-ArchivePlan planArchive(const ArchiveDocument& document);
+ArchivePlan planArchive(const ExportDocument& document);
 
 // A month's place in its year of the entry index: "m2012-05", or "undated".
 std::string monthAnchor(const DiaryPage& page);
 
 // An entry's images and its comments'.
-std::size_t entryImageCount(const ArchiveEntry& entry);
+std::size_t entryImageCount(const DocumentEntry& entry);
 
 constexpr const char* kHomeFile = "index.html";
 constexpr const char* kEntryIndexFile = "entries.html";

@@ -19,11 +19,11 @@ void appendGallery(std::string& out, const ArchiveContext& context,
   out += "</div>\n";
 }
 
-void appendComment(std::string& out, const ArchiveContext& context, const ArchiveComment& comment,
+void appendComment(std::string& out, const ArchiveContext& context, const DocumentComment& comment,
                    const std::string& pageFile) {
   out += "<div class=\"comment\">\n<p class=\"meta\"><span class=\"name\">";
   out += comment.name.empty() ? std::string("(名前なし)") : plainTextHtml(comment.name);
-  out += "</span>" + dateHtml(comment.createdAt);
+  out += "</span>" + dateHtml(comment.date);
   out += "</p>\n<div class=\"text\">" + sanitizeMarkup(comment.body) + "</div>\n";
   appendGallery(out, context, comment.images, pageFile);
   out += "</div>\n";
@@ -31,19 +31,19 @@ void appendComment(std::string& out, const ArchiveContext& context, const Archiv
 
 void appendEntry(std::string& out, const ArchiveContext& context, std::size_t index,
                  const std::string& pageFile) {
-  const ArchiveEntry& entry = context.document.entries[index];
+  const DocumentEntry& entry = context.document.entries[index];
   out += "<article class=\"entry\" id=\"" + context.plan.entryAnchors[index] + "\">\n<h2>";
-  out += entryTitleHtml(entry) + "</h2>\n<p class=\"meta\">" + dateHtml(entry.createdAt);
+  out += entryTitleHtml(entry) + "</h2>\n<p class=\"meta\">" + dateHtml(entry.date);
   if (!entry.category.empty()) {
     out += "<span class=\"category\">" + plainTextHtml(entry.category) + "</span>";
   }
-  out += visibilityBadge(entry.flag);
+  out += visibilityBadge(entry.visibility);
   out += "</p>\n<div class=\"text\">" + sanitizeMarkup(entry.body) + "</div>\n";
   appendGallery(out, context, entry.images, pageFile);
   if (!entry.comments.empty()) {
     out += "<section class=\"comments\">\n<h3>コメント " + std::to_string(entry.comments.size()) +
            "件</h3>\n";
-    for (const ArchiveComment& comment : entry.comments) {
+    for (const DocumentComment& comment : entry.comments) {
       appendComment(out, context, comment, pageFile);
     }
     out += "</section>\n";
@@ -53,8 +53,8 @@ void appendEntry(std::string& out, const ArchiveContext& context, std::size_t in
 
 // "6日〜14日", the days a part of a month covers.
 std::string dayRange(const ArchiveContext& context, const DiaryPage& page) {
-  const auto first = parseLocalDate(context.document.entries[page.entries.front()].createdAt);
-  const auto last = parseLocalDate(context.document.entries[page.entries.back()].createdAt);
+  const auto first = context.document.entries[page.entries.front()].date.local;
+  const auto last = context.document.entries[page.entries.back()].date.local;
   if (!first || !last) return {};
   std::string range = std::to_string(first->day) + "日";
   if (last->day != first->day) range += "〜" + std::to_string(last->day) + "日";
@@ -86,9 +86,9 @@ void appendMonthList(std::string& out, const ArchiveContext& context, std::size_
   }
   out += "<ol class=\"entries\">\n";
   for (std::size_t index : page.entries) {
-    const ArchiveEntry& entry = context.document.entries[index];
+    const DocumentEntry& entry = context.document.entries[index];
     out += "<li><a href=\"#" + context.plan.entryAnchors[index] + "\">";
-    if (auto date = parseLocalDate(entry.createdAt)) {
+    if (auto date = entry.date.local) {
       out += "<span class=\"day\">" + formatJapaneseDayTime(*date) + "</span>";
     }
     out += entryTitleHtml(entry) + "</a></li>\n";

@@ -62,11 +62,11 @@ int galleryHeight(std::size_t images) {
 
 }  // namespace
 
-int estimateEntryHeight(const ArchiveEntry& entry) {
+int estimateEntryHeight(const DocumentEntry& entry) {
   int height =
       kEntryFrame + textLines(entry.body) * kLineHeight + galleryHeight(entry.images.size());
   if (!entry.comments.empty()) height += kCommentsFrame;
-  for (const ArchiveComment& comment : entry.comments) {
+  for (const DocumentComment& comment : entry.comments) {
     height += kCommentFrame + textLines(comment.body) * kLineHeight +
               galleryHeight(comment.images.size());
   }

@@ -39,9 +39,9 @@ void appendYearLinks(std::string& out, const ArchivePlan& plan, const IndexYear*
 }
 
 void appendEntryLine(std::string& out, const ArchiveContext& context, std::size_t index) {
-  const ArchiveEntry& entry = context.document.entries[index];
+  const DocumentEntry& entry = context.document.entries[index];
   out += "<li><span class=\"day\">";
-  if (auto date = parseLocalDate(entry.createdAt)) out += formatJapaneseDayTime(*date);
+  if (auto date = entry.date.local) out += formatJapaneseDayTime(*date);
   out += "</span><a href=\"" + context.plan.entryHref(index) + "\">" + entryTitleHtml(entry) +
          "</a><span class=\"tally\">";
   if (!entry.category.empty()) {

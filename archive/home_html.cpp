@@ -68,10 +68,10 @@ void appendMissingImages(std::string& out, const ArchiveContext& context) {
 }  // namespace
 
 std::string renderHomePage(const ArchiveContext& context) {
-  const ArchiveDocument& document = context.document;
+  const ExportDocument& document = context.document;
   std::size_t comments = 0, pictures = 0;
-  for (const ArchiveEntry& entry : document.entries) comments += entry.comments.size();
-  for (const ArchiveAlbum& album : document.albums) pictures += album.images.size();
+  for (const DocumentEntry& entry : document.entries) comments += entry.comments.size();
+  for (const DocumentAlbum& album : document.albums) pictures += album.pictures.size();
 
   std::string out;
   beginPage(out, "ホーム");

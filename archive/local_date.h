@@ -1,17 +1,12 @@
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "model/date_time.h"
 
 namespace mirebay {
 
-// A "created_at" value is local calendar time as the site showed it, shown without conversion.
-// Reads "2012-05-06T21:30..." (the zone designator is ignored); nothing when the text is not a
-// valid date and time.
-std::optional<DateTime> parseLocalDate(std::string_view text);
+// A document's date is local calendar time as the site showed it, shown without conversion.
 
 // yyyymm: the key of the date's month.
 inline int monthKey(const DateTime& date) {

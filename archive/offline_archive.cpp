@@ -1,14 +1,15 @@
 #include "archive/offline_archive.h"
 
-#include "archive/archive_document.h"
 #include "archive/archive_error.h"
 #include "archive/archive_pages.h"
 #include "archive/archive_plan.h"
 #include "archive/image_links.h"
 #include "archive/url_path.h"
 #include "document/document_names.h"
-#include "io/file.h"
+#include "document/document_reader.h"
 #include "io/output_folder.h"
+#include "io/staged_folder.h"
+#include "model/export_error.h"
 
 namespace mirebay {
 
@@ -26,78 +27,64 @@ std::string describeStamp(const std::string& stamp) {
          stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
-// Into a folder of the archive's own, so every name is new. Thousands of pages are put on disk
-// together once the last is written, rather than one sync each.
-void writeFile(const fs::path& path, const std::string& text) {
-  File file(path, 0, File::Mode::CreateNew);
-  file.write(text);
-  file.closeUnsynced();
-}
-
-void writePages(const fs::path& folder, const ArchiveContext& context) {
-  writeFile(folder / kStyleFile, archiveStyleSheet());
+void writePages(const StagedFolder& folder, const ArchiveContext& context) {
+  folder.writeFile(kStyleFile, archiveStyleSheet());
   for (std::size_t i = 0; i < context.plan.diaryPages.size(); ++i) {
-    writeFile(folder / context.plan.diaryPages[i].fileName, renderDiaryPage(context, i));
+    folder.writeFile(context.plan.diaryPages[i].fileName, renderDiaryPage(context, i));
   }
-  writeFile(folder / kEntryIndexFile, renderEntryIndexPage(context));
+  folder.writeFile(kEntryIndexFile, renderEntryIndexPage(context));
   for (std::size_t i = 0; i < context.plan.indexYears.size(); ++i) {
-    writeFile(folder / context.plan.indexYears[i].fileName, renderEntryYearPage(context, i));
+    folder.writeFile(context.plan.indexYears[i].fileName, renderEntryYearPage(context, i));
   }
-  writeFile(folder / kAlbumsFile, renderAlbumsPage(context));
+  folder.writeFile(kAlbumsFile, renderAlbumsPage(context));
   for (std::size_t i = 0; i < context.plan.albumPages.size(); ++i) {
-    writeFile(folder / context.plan.albumPages[i].fileName, renderAlbumPage(context, i));
+    folder.writeFile(context.plan.albumPages[i].fileName, renderAlbumPage(context, i));
   }
   for (std::size_t i = 0; i < context.plan.photoPages.size(); ++i) {
-    writeFile(folder / context.plan.photoPages[i].fileName, renderPhotoPage(context, i));
+    folder.writeFile(context.plan.photoPages[i].fileName, renderPhotoPage(context, i));
   }
   // Last: it lists the images that the other pages found missing.
-  writeFile(folder / kHomeFile, renderHomePage(context));
+  folder.writeFile(kHomeFile, renderHomePage(context));
+}
+
+ExportDocument readDocument(const fs::path& path) {
+  try {
+    return readExportDocument(path);
+  } catch (const ExportError& error) {
+    throw ArchiveError(error.what());
+  }
 }
 
 }  // namespace
 
 ArchiveResult writeArchive(const fs::path& documentPath) {
-  const ArchiveDocument document = readArchiveDocument(documentPath);
+  const ExportDocument document = readDocument(documentPath);
   const fs::path folder = resolveFolderLink(documentFolder(documentPath));
   const std::string stem = documentPath.stem().string();
   const std::string stamp = stampOf(stem).value_or(stem);
-  const fs::path archiveFolder = folder / (stem + "_archive");
-  // Built aside and swapped in, so a rebuild never leaves pages of an older build behind.
-  const fs::path buildFolder = folder / (stem + "_archive.tmp");
+  const fs::path archiveFolder = archiveFolderOf(folder / documentPath.filename());
 
   const ArchivePlan plan = planArchive(document);
   ImageLinks images(folder / stamp, "../" + encodePathSegment(stamp) + "/");
   const ArchiveContext context{document, plan, images, describeStamp(stamp)};
+  // Built aside and swapped in, so a rebuild never leaves pages of an older build behind.
   try {
-    fs::remove_all(buildFolder);
-    fs::create_directories(buildFolder);
-    writePages(buildFolder, context);
-    const FileDescriptor built = openFolder(buildFolder);
-    built.syncFileSystem();
-    built.sync();
-    fs::remove_all(archiveFolder);
-    fs::rename(buildFolder, archiveFolder);
-    openFolder(folder).sync();
-  } catch (const fs::filesystem_error& error) {
-    std::error_code ignored;
-    fs::remove_all(buildFolder, ignored);
-    throw ArchiveError("cannot write the archive " + archiveFolder.string() + ": " +
-                       error.code().message());
-  } catch (...) {
-    std::error_code ignored;
-    fs::remove_all(buildFolder, ignored);
-    throw;
+    StagedFolder pages(archiveFolder);
+    writePages(pages, context);
+    pages.commit();
+  } catch (const ExportError& error) {
+    throw ArchiveError("cannot write the archive " + archiveFolder.string() + ": " + error.what());
   }
 
   ArchiveResult result;
   result.indexPage = archiveFolder / kHomeFile;
   result.entries = static_cast<int>(document.entries.size());
   result.albums = static_cast<int>(document.albums.size());
-  for (const ArchiveEntry& entry : document.entries) {
+  for (const DocumentEntry& entry : document.entries) {
     result.comments += static_cast<int>(entry.comments.size());
   }
-  for (const ArchiveAlbum& album : document.albums) {
-    result.pictures += static_cast<int>(album.images.size());
+  for (const DocumentAlbum& album : document.albums) {
+    result.pictures += static_cast<int>(album.pictures.size());
   }
   for (const MissingImage& image : images.missing()) result.missingImages.push_back(image.name);
   result.cut = document.cut;

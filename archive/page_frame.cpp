@@ -53,26 +53,27 @@ void appendPager(std::string& out, const std::optional<PageLink>& previous, cons
   out += "</nav>\n";
 }
 
-std::string dateHtml(const std::string& createdAt) {
-  if (auto date = parseLocalDate(createdAt)) {
-    return "<time datetime=\"" + formatMachineDateTime(*date) + "\">" +
-           formatJapaneseDateTime(*date) + "</time>";
+std::string dateHtml(const RecordedDate& date) {
+  if (date.local) {
+    return "<time datetime=\"" + formatMachineDateTime(*date.local) + "\">" +
+           formatJapaneseDateTime(*date.local) + "</time>";
   }
-  if (createdAt.empty()) return {};
-  return "<span class=\"date\">" + plainTextHtml(createdAt) + "</span>";
+  if (date.text.empty()) return {};
+  return "<span class=\"date\">" + plainTextHtml(date.text) + "</span>";
 }
 
-std::string entryTitleHtml(const ArchiveEntry& entry) {
+std::string entryTitleHtml(const DocumentEntry& entry) {
   return entry.subject.empty() ? std::string("(無題)") : plainTextHtml(entry.subject);
 }
 
-std::string albumTitleHtml(const ArchiveAlbum& album) {
-  return album.subject.empty() ? std::string("(無題のアルバム)") : plainTextHtml(album.subject);
+std::string albumTitleHtml(const DocumentAlbum& album) {
+  return album.title.empty() ? std::string("(無題のアルバム)") : plainTextHtml(album.title);
 }
 
-std::string albumMetaHtml(const ArchiveAlbum& album) {
-  return "<p class=\"meta\">" + dateHtml(album.createdAt) + "<span class=\"count\">写真 " +
-         std::to_string(album.images.size()) + "枚</span>" + visibilityBadge(album.flag) + "</p>\n";
+std::string albumMetaHtml(const DocumentAlbum& album) {
+  return "<p class=\"meta\">" + dateHtml(album.date) + "<span class=\"count\">写真 " +
+         std::to_string(album.pictures.size()) + "枚</span>" + visibilityBadge(album.visibility) +
+         "</p>\n";
 }
 
 std::string visibilityBadge(std::string_view flag) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "archive/archive_document.h"
+#include "document/document_reader.h"
 
 namespace mirebay {
 
@@ -26,12 +26,12 @@ void appendPager(std::string& out, const std::optional<PageLink>& previous, cons
                  const std::optional<PageLink>& next);
 
 // A "created_at" value as a <time>, as written when it is no valid date, or nothing when empty.
-std::string dateHtml(const std::string& createdAt);
+std::string dateHtml(const RecordedDate& date);
 // Titles as shown, with a stand-in for an empty one.
-std::string entryTitleHtml(const ArchiveEntry& entry);
-std::string albumTitleHtml(const ArchiveAlbum& album);
+std::string entryTitleHtml(const DocumentEntry& entry);
+std::string albumTitleHtml(const DocumentAlbum& album);
 // An album's date, number of photos and visibility, as one line.
-std::string albumMetaHtml(const ArchiveAlbum& album);
+std::string albumMetaHtml(const DocumentAlbum& album);
 
 // "全体に公開" and the like, as a badge; an unknown value is shown as written.
 std::string visibilityBadge(std::string_view flag);

@@ -3,15 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "archive/local_date.h"
-
 namespace mirebay {
 
-std::string StableKeys::next(std::string_view createdAt, std::string_view texts) {
+std::string StableKeys::next(const RecordedDate& date, std::string_view texts) {
   char key[32];
-  if (auto date = parseLocalDate(createdAt)) {
-    std::snprintf(key, sizeof key, "%04d%02d%02d-%02d%02d", date->year, date->month, date->day,
-                  date->hour, date->minute);
+  if (const std::optional<DateTime>& local = date.local) {
+    std::snprintf(key, sizeof key, "%04d%02d%02d-%02d%02d", local->year, local->month, local->day,
+                  local->hour, local->minute);
   } else {
     // FNV-1a: the same texts give the same key on every machine and every build.
     std::uint32_t hash = 2166136261u;

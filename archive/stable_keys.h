@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "document/document_records.h"
+
 namespace mirebay {
 
 // Names an entry or an album by what it is rather than where it stands, so that its anchor and
@@ -12,7 +14,7 @@ namespace mirebay {
 // "_3" and so on, in the order the document holds them.
 class StableKeys {
  public:
-  std::string next(std::string_view createdAt, std::string_view texts);
+  std::string next(const RecordedDate& date, std::string_view texts);
 
  private:
   std::unordered_map<std::string, int> m_uses;

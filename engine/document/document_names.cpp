@@ -7,6 +7,7 @@ namespace mirebay {
 namespace {
 
 constexpr std::string_view kPrefix = "tavsns_";
+constexpr std::string_view kArchiveSuffix = "_archive";
 
 }  // namespace
 
@@ -24,6 +25,15 @@ std::filesystem::path documentFolder(const std::filesystem::path& document) {
 
 std::filesystem::path journalPath(const std::filesystem::path& folder, std::string_view stamp) {
   return folder / (exportName(stamp) + ".journal");
+}
+
+std::filesystem::path archiveFolderOf(const std::filesystem::path& document) {
+  return documentFolder(document) / (document.stem().string() + std::string(kArchiveSuffix));
+}
+
+std::optional<std::string> stampOfArchive(std::string_view name) {
+  if (!name.ends_with(kArchiveSuffix)) return std::nullopt;
+  return stampOf(name.substr(0, name.size() - kArchiveSuffix.size()));
 }
 
 std::optional<std::string> stampOf(std::string_view name) {

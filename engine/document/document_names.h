@@ -13,6 +13,11 @@ namespace mirebay {
 std::string exportName(std::string_view stamp);
 std::filesystem::path documentPath(const std::filesystem::path& folder, std::string_view stamp);
 std::filesystem::path journalPath(const std::filesystem::path& folder, std::string_view stamp);
+// The offline archive of the document at path, beside it: "<its stem>_archive" (for a run's
+// document tavsns_<stamp>_archive/).
+std::filesystem::path archiveFolderOf(const std::filesystem::path& document);
+// The stamp an archive folder's name "tavsns_<stamp>_archive" carries; none for another name.
+std::optional<std::string> stampOfArchive(std::string_view name);
 // The folder a document named by path stands in: "." for a bare file name.
 std::filesystem::path documentFolder(const std::filesystem::path& document);
 

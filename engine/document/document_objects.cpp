@@ -1,5 +1,6 @@
 #include "document/document_objects.h"
 
+#include "document/document_keys.h"
 #include "model/records.h"
 
 namespace mirebay {
@@ -19,17 +20,19 @@ void writeImageNames(JsonWriter& writer, std::string_view name,
 
 namespace {
 
+namespace keys = documentKeys;
+
 void writeDate(JsonWriter& writer, const DateTime& date) {
-  writer.writePropertyName("created_at");
+  writer.writePropertyName(keys::kCreatedAt);
   writer.writeValue(date);
 }
 
 void writeComment(JsonWriter& writer, const DiaryComment& comment, ImageNames& names) {
   writer.writeStartObject();
   writeDate(writer, comment.date);
-  writeTextProperty(writer, "name", comment.name);
-  writeTextProperty(writer, "body", comment.body);
-  writeImageNames(writer, "images", comment.images, names);
+  writeTextProperty(writer, keys::kName, comment.name);
+  writeTextProperty(writer, keys::kBody, comment.body);
+  writeImageNames(writer, keys::kImages, comment.images, names);
   writer.writeEndObject();
 }
 
@@ -37,13 +40,13 @@ void writeComment(JsonWriter& writer, const DiaryComment& comment, ImageNames& n
 
 void writeEntry(JsonWriter& writer, const DiaryEntry& entry, ImageNames& names) {
   writer.writeStartObject();
-  writeTextProperty(writer, "subject", entry.subject);
-  writeTextProperty(writer, "body", entry.body);
-  writeImageNames(writer, "images", entry.images, names);
-  writeTextProperty(writer, "category", entry.category);
-  writeTextProperty(writer, "flag", visibilityName(entry.visibility));
+  writeTextProperty(writer, keys::kSubject, entry.subject);
+  writeTextProperty(writer, keys::kBody, entry.body);
+  writeImageNames(writer, keys::kImages, entry.images, names);
+  writeTextProperty(writer, keys::kCategory, entry.category);
+  writeTextProperty(writer, keys::kVisibility, visibilityName(entry.visibility));
   writeDate(writer, entry.date);
-  writer.writePropertyName("comments");
+  writer.writePropertyName(keys::kComments);
   writer.writeStartArray();
   for (const DiaryComment& comment : entry.comments) writeComment(writer, comment, names);
   writer.writeEndArray();
@@ -51,19 +54,19 @@ void writeEntry(JsonWriter& writer, const DiaryEntry& entry, ImageNames& names) 
 }
 
 void writeAlbumHead(JsonWriter& writer, const Album& album, ImageNames& names) {
-  writeTextProperty(writer, "subject", album.title);
-  writeTextProperty(writer, "description", album.description);
-  writeTextProperty(writer, "cover", names.nameFor(album.coverUrl));
-  writeTextProperty(writer, "flag", visibilityName(album.visibility));
+  writeTextProperty(writer, keys::kSubject, album.title);
+  writeTextProperty(writer, keys::kDescription, album.description);
+  writeTextProperty(writer, keys::kCover, names.nameFor(album.coverUrl));
+  writeTextProperty(writer, keys::kVisibility, visibilityName(album.visibility));
   writeDate(writer, album.date);
-  writer.writePropertyName("images");
+  writer.writePropertyName(keys::kImages);
   writer.writeStartArray();
 }
 
 void writePicture(JsonWriter& writer, const AlbumPicture& picture, ImageNames& names) {
   writer.writeStartObject();
-  writeTextProperty(writer, "filename", names.nameFor(picture.url));
-  writeTextProperty(writer, "description", picture.description);
+  writeTextProperty(writer, keys::kFileName, names.nameFor(picture.url));
+  writeTextProperty(writer, keys::kDescription, picture.description);
   writer.writeEndObject();
 }
 

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "document/document_keys.h"
+
 namespace mirebay {
 
 namespace {
 
 using Json = nlohmann::json;
+namespace keys = documentKeys;
 
 // Depths of the document: the root object, the "entries" or "albums" array, one entry or album,
 // the album's "images" array.
@@ -30,21 +33,22 @@ class Counter final : public nlohmann::json_sax<Json> {
   bool binary(binary_t&) override { return true; }
 
   bool string(string_t& value) override {
-    if (inAlbums() && m_depth == kInItem && m_itemKey == "cover" && !value.empty()) ++counts.covers;
+    if (inAlbums() && m_depth == kInItem && m_itemKey == keys::kCover && !value.empty())
+      ++counts.covers;
     return true;
   }
   bool key(string_t& name) override {
     if (m_depth == kInRoot) {
       m_listKey = name;
-      sawAlbums |= name == "albums";
+      sawAlbums |= name == keys::kAlbums;
     }
     if (m_depth == kInItem) m_itemKey = name;
     return true;
   }
   bool start_object(std::size_t) override {
-    if (m_depth == kInList && m_listKey == "entries") ++counts.entries;
+    if (m_depth == kInList && m_listKey == keys::kEntries) ++counts.entries;
     if (inAlbums() && m_depth == kInList) ++counts.albums;
-    if (inAlbums() && m_depth == kInPictures && m_itemKey == "images") ++counts.pictures;
+    if (inAlbums() && m_depth == kInPictures && m_itemKey == keys::kImages) ++counts.pictures;
     ++m_depth;
     return true;
   }
@@ -59,7 +63,7 @@ class Counter final : public nlohmann::json_sax<Json> {
   }
 
  private:
-  bool inAlbums() const { return m_depth >= kInList && m_listKey == "albums"; }
+  bool inAlbums() const { return m_depth >= kInList && m_listKey == keys::kAlbums; }
   bool leave() {
     --m_depth;
     return true;

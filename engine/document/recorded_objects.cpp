@@ -4,11 +4,14 @@
 #include <span>
 #include <string_view>
 
+#include "document/document_keys.h"
+
 namespace mirebay {
 
 namespace {
 
 using Json = nlohmann::json;
+namespace keys = documentKeys;
 
 enum class Kind {
   Text,     // any string
@@ -24,22 +27,23 @@ struct Field {
   std::span<const Field> inner{};
 };
 
-constexpr Field kCommentFields[] = {{"created_at", Kind::Text},
-                                    {"name", Kind::Text},
-                                    {"body", Kind::Text},
-                                    {"images", Kind::Names}};
-constexpr Field kEntryFields[] = {{"subject", Kind::Text},
-                                  {"body", Kind::Text},
-                                  {"images", Kind::Names},
-                                  {"category", Kind::Text},
-                                  {"flag", Kind::Flag},
-                                  {"created_at", Kind::Text},
-                                  {"comments", Kind::Objects, kCommentFields}};
-constexpr Field kPictureFields[] = {{"filename", Kind::Name}, {"description", Kind::Text}};
+constexpr Field kCommentFields[] = {{keys::kCreatedAt, Kind::Text},
+                                    {keys::kName, Kind::Text},
+                                    {keys::kBody, Kind::Text},
+                                    {keys::kImages, Kind::Names}};
+constexpr Field kEntryFields[] = {{keys::kSubject, Kind::Text},
+                                  {keys::kBody, Kind::Text},
+                                  {keys::kImages, Kind::Names},
+                                  {keys::kCategory, Kind::Text},
+                                  {keys::kVisibility, Kind::Flag},
+                                  {keys::kCreatedAt, Kind::Text},
+                                  {keys::kComments, Kind::Objects, kCommentFields}};
+constexpr Field kPictureFields[] = {{keys::kFileName, Kind::Name},
+                                    {keys::kDescription, Kind::Text}};
 constexpr Field kAlbumFields[] = {
-    {"subject", Kind::Text},    {"description", Kind::Text},
-    {"cover", Kind::Name},      {"flag", Kind::Flag},
-    {"created_at", Kind::Text}, {"images", Kind::Objects, kPictureFields}};
+    {keys::kSubject, Kind::Text},   {keys::kDescription, Kind::Text},
+    {keys::kCover, Kind::Name},     {keys::kVisibility, Kind::Flag},
+    {keys::kCreatedAt, Kind::Text}, {keys::kImages, Kind::Objects, kPictureFields}};
 
 // Follows the parse against the shape, without building the value: any other event ends it.
 class ShapeCheck final : public nlohmann::json_sax<Json> {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "document/document_keys.h"
 #include "document/document_names.h"
 #include "document/json_writer.h"
 #include "io/file_descriptor.h"
@@ -68,7 +69,7 @@ ExportContents writeExport(ExportRun& run) {
   beginOutputs(run, writer);
   run.summary().document = run.documentPath();
   run.summary().imageFolder = run.imageFolder();
-  writer.writePropertyName("entries");
+  writer.writePropertyName(documentKeys::kEntries);
   writer.writeStartArray();
   std::vector<std::string> diaryImageUrls;
   exportEntries(run, writer, editLinks, diaryImageUrls);
@@ -78,7 +79,7 @@ ExportContents writeExport(ExportRun& run) {
   downloadImages(run, diaryImageUrls);
 
   const std::vector<std::string> albumLinks = readAlbumLinks(run);
-  writer.writePropertyName("albums");
+  writer.writePropertyName(documentKeys::kAlbums);
   writer.writeStartArray();
   std::vector<std::string> albumImageUrls;
   exportAlbums(run, writer, albumLinks, albumImageUrls);

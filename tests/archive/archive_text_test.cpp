@@ -2,6 +2,7 @@
 
 #include "archive/local_date.h"
 #include "archive/url_path.h"
+#include "document/recorded_dates.h"
 
 namespace mirebay {
 namespace {
@@ -17,14 +18,14 @@ TEST(EncodePathSegment, EncodesEverythingButUnreservedCharacters) {
 }
 
 TEST(DateTime, ReadsTheWrittenFormAndShowsItUnconverted) {
-  auto date = parseLocalDate("2012-05-06T21:30:00.000+09:00");
+  auto date = parseRecordedDate("2012-05-06T21:30:00.000+09:00");
   ASSERT_TRUE(date);
   EXPECT_EQ(formatJapaneseDateTime(*date), "2012年5月6日(日) 21:30");
   EXPECT_EQ(formatMachineDateTime(*date), "2012-05-06T21:30");
   EXPECT_EQ(monthKey(*date), 201205);
 
   // Another zone designator changes nothing: the site's local time is shown as it was.
-  auto utc = parseLocalDate("2000-02-29T00:05:00.000Z");
+  auto utc = parseRecordedDate("2000-02-29T00:05:00.000Z");
   ASSERT_TRUE(utc);
   EXPECT_EQ(formatJapaneseDateTime(*utc), "2000年2月29日(火) 00:05");
 }
@@ -33,7 +34,7 @@ TEST(DateTime, RefusesWhatIsNoDate) {
   for (const char* text :
        {"", "2012-05-06", "2012-13-01T00:00", "2013-02-29T10:00", "2012-05-06T24:00",
         "2012-05-06T10:60", "2012/05/06T10:00", "20x2-05-06T10:00", "0000-01-01T00:00"}) {
-    EXPECT_FALSE(parseLocalDate(text)) << text;
+    EXPECT_FALSE(parseRecordedDate(text)) << text;
   }
 }
 

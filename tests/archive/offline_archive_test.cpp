@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "archive/archive_command.h"
-#include "archive/archive_document.h"
 #include "archive/archive_error.h"
 #include "archive_fixture.h"
+#include "document/document_reader.h"
 
 namespace mirebay::test {
 namespace {
@@ -572,14 +572,14 @@ TEST_F(OfflineArchive, ADocumentCutOffGivesTheArchiveOfItsCompleteEntriesAndAlbu
   };
   for (std::size_t size = 1; size < text.size(); ++size) {
     SCOPED_TRACE(size);
-    const ArchiveDocument document = parseArchiveDocument(text.substr(0, size), "tavsns_1.txt");
+    const ExportDocument document = parseExportDocument(text.substr(0, size), "tavsns_1.txt");
     ASSERT_EQ(document.entries.size(), completeBefore(entryEnds, size));
     ASSERT_EQ(document.albums.size(), completeBefore(albumEnds, size));
     EXPECT_FALSE(document.complete);
     at(document.cut,
        "the export document tavsns_1.txt is cut off after " + std::to_string(size) + " bytes");
   }
-  EXPECT_EQ(parseArchiveDocument(text, "tavsns_1.txt").cut, "");
+  EXPECT_EQ(parseExportDocument(text, "tavsns_1.txt").cut, "");
 
   // Cut inside the second entry: the command builds the archive of the first and says so.
   const fs::path path = m_export.writeDocumentText(text.substr(0, entryEnds[1] - 3));
@@ -592,6 +592,22 @@ TEST_F(OfflineArchive, ADocumentCutOffGivesTheArchiveOfItsCompleteEntriesAndAlbu
   at(out.str(), "1 entries, 1 comments, 0 albums");
   at(page("index.html"), "途中で終わっています");
   at(page("2012-05.html"), "いいね");
+  const std::string cutPages = page("2012-05.html");
+
+  // A power cut: the file's length reached the disk, its last blocks did not and read as zeros.
+  // It is the same cut, and gives the same pages.
+  const std::size_t written = entryEnds[1] - 3;
+  m_export.writeDocumentText(text.substr(0, written) + std::string(4096 - written % 4096, '\0'));
+  std::ostringstream zeroOut, zeroErr;
+  EXPECT_EQ(runArchiveCommand(path, zeroOut, zeroErr), 0) << zeroErr.str();
+  at(zeroErr.str(), "warning: the export document " + path.string() + " is cut off after " +
+                        std::to_string(written) + " bytes");
+  at(zeroErr.str(), "in its entry 2");
+  EXPECT_EQ(zeroOut.str(), out.str());
+  EXPECT_EQ(page("2012-05.html"), cutPages);
+  // Zeros alone hold nothing to read.
+  m_export.writeDocumentText(std::string(4096, '\0'));
+  EXPECT_THROW(writeArchive(path), ArchiveError);
 }
 
 TEST_F(OfflineArchive, RefusesDocumentsThatDoNotParseWithTheirName) {
