@@ -56,7 +56,7 @@ void writeEntry(JsonWriter& writer, const DiaryEntry& entry, ImageNames& names) 
 void writeAlbumHead(JsonWriter& writer, const Album& album, ImageNames& names) {
   writeTextProperty(writer, keys::kSubject, album.title);
   writeTextProperty(writer, keys::kDescription, album.description);
-  writeTextProperty(writer, keys::kCover, names.nameFor(album.coverUrl));
+  writeTextProperty(writer, keys::kCover, names.nameFor(album.cover));
   writeTextProperty(writer, keys::kVisibility, visibilityName(album.visibility));
   writeDate(writer, album.date);
   writer.writePropertyName(keys::kImages);
@@ -65,7 +65,7 @@ void writeAlbumHead(JsonWriter& writer, const Album& album, ImageNames& names) {
 
 void writePicture(JsonWriter& writer, const AlbumPicture& picture, ImageNames& names) {
   writer.writeStartObject();
-  writeTextProperty(writer, keys::kFileName, names.nameFor(picture.url));
+  writeTextProperty(writer, keys::kFileName, names.nameFor(picture.image));
   writeTextProperty(writer, keys::kDescription, picture.description);
   writer.writeEndObject();
 }

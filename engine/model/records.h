@@ -63,17 +63,7 @@ using DiaryComment = DiaryCommentOf<CapturedForm>;
 
 using DiaryEntry = DiaryEntryOf<CapturedForm>;
 
-struct Album {
-  std::string title;
-  std::string description;
-  std::string coverUrl;
-  Visibility visibility = Visibility::Private;
-  DateTime date;
-};
-
-struct AlbumPicture {
-  std::string url;
-  std::string description;
-};
+using Album = AlbumOf<CapturedForm>;
+using AlbumPicture = AlbumPictureOf<CapturedForm>;
 
 }  // namespace mirebay

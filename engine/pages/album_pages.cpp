@@ -100,7 +100,7 @@ Album parseAlbum(const std::string& baseUrl, const std::string& text, const std:
     if (link == PageMarkup::npos) break;
     if (const std::optional<std::string_view> source =
             imageSourceWithin(page, link, page.elementEnd(link)))
-      album.coverUrl = cleanImageUrl(baseUrl, std::string(*source));
+      album.cover = cleanImageUrl(baseUrl, std::string(*source));
     break;
   }
 

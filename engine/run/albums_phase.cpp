@@ -20,7 +20,7 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
       writePicture(writer, picture, run.imageNames());
       ++run.summary().pictures;
       ++recorded.pictures;
-      recorded.imageUrls.push_back(picture.url);
+      recorded.imageUrls.push_back(picture.image);
     }
   };
 
@@ -29,13 +29,13 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
   writer.writeStartObject();
   const std::string albumPage = run.fetchPage(albumLink);
   const Album album = parseAlbum(baseUrl, albumPage, albumLink);
-  if (!album.coverUrl.empty()) recorded.imageUrls.push_back(album.coverUrl);
+  if (!album.cover.empty()) recorded.imageUrls.push_back(album.cover);
   writeAlbumHead(writer, album, run.imageNames());
 
   auto shownItems = [](const std::vector<AlbumPicture>& pictures) {
     ShownItems shown;
     for (const AlbumPicture& picture : pictures)
-      shown.push_back(picture.url + '\n' + picture.description);
+      shown.push_back(picture.image + '\n' + picture.description);
     return shown;
   };
   const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage);

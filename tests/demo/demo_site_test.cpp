@@ -204,9 +204,9 @@ TEST_F(DemoSiteTest, AlbumPagesYieldTheSampleAlbumsVerbatim) {
     const Album album = parseAlbum(base, albumPage, albumLinks[i]);
     EXPECT_EQ(album.title, expected.title);
     EXPECT_EQ(album.description, expected.description);
-    EXPECT_EQ(extractImageFileName(album.coverUrl), expected.cover);
-    if (!album.coverUrl.empty()) {
-      EXPECT_EQ(album.coverUrl, base + "img.php?filename=" + expected.cover + "&m=pc");
+    EXPECT_EQ(extractImageFileName(album.cover), expected.cover);
+    if (!album.cover.empty()) {
+      EXPECT_EQ(album.cover, base + "img.php?filename=" + expected.cover + "&m=pc");
       ++covers;
     }
     EXPECT_EQ(visibilityName(album.visibility), flags.at(expected.visibility));
@@ -221,7 +221,8 @@ TEST_F(DemoSiteTest, AlbumPagesYieldTheSampleAlbumsVerbatim) {
     }
     ASSERT_EQ(found.size(), expected.pictures.size());
     for (std::size_t p = 0; p < found.size(); ++p) {
-      EXPECT_EQ(found[p].url, base + "img.php?filename=" + expected.pictures[p].fileName + "&m=pc");
+      EXPECT_EQ(found[p].image,
+                base + "img.php?filename=" + expected.pictures[p].fileName + "&m=pc");
       EXPECT_EQ(found[p].description, expected.pictures[p].caption);
     }
     pictures += found.size();

@@ -67,8 +67,8 @@ class RecordedObjects : public ::testing::Test {
       writer.writeEndArray();
       writer.writeEndObject();
     });
-    if (withCover) recorded.imageUrls.push_back(head.coverUrl);
-    recorded.imageUrls.push_back(picture.url);
+    if (withCover) recorded.imageUrls.push_back(head.cover);
+    recorded.imageUrls.push_back(picture.image);
     recorded.pictures = 1;
     return recorded;
   }

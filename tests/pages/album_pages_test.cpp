@@ -61,7 +61,7 @@ TEST(ParseAlbum, TakesEveryField) {
   EXPECT_EQ(album.title, "夏休み &amp; 海");
   // Up to the first "</td>", line breaks and markup included.
   EXPECT_EQ(album.description, "一行目<br />\n二行目 &lt;b&gt;");
-  EXPECT_EQ(album.coverUrl, "https://sns.example.org/sns/img.php?filename=a_3_cover.jpg&m=pc");
+  EXPECT_EQ(album.cover, "https://sns.example.org/sns/img.php?filename=a_3_cover.jpg&m=pc");
   EXPECT_EQ(album.visibility, Visibility::Friend);
   EXPECT_EQ(album.date, (DateTime{2012, 5, 6, 9, 5}));
 }
@@ -69,7 +69,7 @@ TEST(ParseAlbum, TakesEveryField) {
 TEST(ParseAlbum, WithoutCoverRowTheCoverIsEmpty) {
   AlbumPage page;
   page.coverRow = "<td class=\"photo\" rowspan=\"5\">\n写真はありません\n</td>\n";
-  EXPECT_EQ(parseAlbum(kBaseUrl, page.text(), kAlbumUrl).coverUrl, "");
+  EXPECT_EQ(parseAlbum(kBaseUrl, page.text(), kAlbumUrl).cover, "");
 }
 
 TEST(ParseAlbum, VisibilityLabelsComparedWhole) {
@@ -144,7 +144,7 @@ TEST(ParseAlbumPictures, SizeParametersRemovedAndResolvedAgainstTheBase) {
   const std::vector<AlbumPicture> pictures = parseAlbumPictures(kBaseUrl, page.text());
   ASSERT_EQ(pictures.size(), std::size(cases));
   for (std::size_t i = 0; i < pictures.size(); ++i) {
-    EXPECT_EQ(pictures[i].url, cases[i].expected) << "source " << cases[i].source;
+    EXPECT_EQ(pictures[i].image, cases[i].expected) << "source " << cases[i].source;
     EXPECT_EQ(pictures[i].description, "写真 &amp; 説明");
   }
 }
@@ -156,7 +156,7 @@ TEST(ParseAlbumPictures, CaptionsKeptAndNoPicturesGiveAnEmptyList) {
   const std::vector<AlbumPicture> pictures = parseAlbumPictures(kBaseUrl, page.text());
   ASSERT_EQ(pictures.size(), 2u);
   EXPECT_EQ(pictures[0].description, "");
-  EXPECT_EQ(pictures[1].url, "https://sns.example.org/sns/img.php?filename=a_3_12.jpg&m=pc");
+  EXPECT_EQ(pictures[1].image, "https://sns.example.org/sns/img.php?filename=a_3_12.jpg&m=pc");
   EXPECT_EQ(pictures[1].description, "<b>海</b>\t\"空\"");
 
   EXPECT_TRUE(parseAlbumPictures(kBaseUrl, AlbumPage{}.text()).empty());
@@ -202,7 +202,7 @@ TEST(ParseAlbumPictures, ALongLineOfNearMisses) {
     const std::vector<AlbumPicture> pictures = parseAlbumPictures(
         kBaseUrl, text + "\n" + pictureLines("9", "./img.php?filename=last.jpg&amp;m=pc", "最後"));
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_EQ(pictures[0].url, "https://sns.example.org/sns/img.php?filename=last.jpg&m=pc");
+    EXPECT_EQ(pictures[0].image, "https://sns.example.org/sns/img.php?filename=last.jpg&m=pc");
     EXPECT_EQ(pictures[0].description, "最後");
   }
 }

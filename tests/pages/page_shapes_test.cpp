@@ -156,11 +156,11 @@ std::vector<PageKind> pageKinds() {
                                {"./img.php?filename=p2.jpg&amp;w=1&amp;h=2&amp;m=pc", "朝"}}}),
        [](const std::string& page) {
          const Album album = parseAlbum(kBase, page, kPageUrl);
-         std::string out = album.title + " | " + album.description + " | " + album.coverUrl +
-                           " | " + std::to_string(int(album.visibility)) + " | " +
-                           shownDate(album.date) + " | ";
+         std::string out = album.title + " | " + album.description + " | " + album.cover + " | " +
+                           std::to_string(int(album.visibility)) + " | " + shownDate(album.date) +
+                           " | ";
          for (const AlbumPicture& p : parseAlbumPictures(kBase, page))
-           out += p.url + " " + p.description + " | ";
+           out += p.image + " " + p.description + " | ";
          return out;
        }},
   };
