@@ -33,10 +33,6 @@ void writeKey(QSettings& file, const char* key, const std::string& value) {
 
 }  // namespace
 
-QString storedSettingsPath() {
-  return openFile().fileName();
-}
-
 StoredSettings readStoredSettings() {
   const QSettings file = openFile();
   StoredSettings settings{readKey(file, kBaseUrlKey), readKey(file, kPortalUrlKey),

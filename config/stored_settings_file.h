@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QString>
-
 #include "io/settings.h"
 
 namespace mirebay {
 
-// The settings file in the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config):
+// The settings live in the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config):
 // mirebay-exporter/mirebay-exporter.ini, an INI file both programs read the same way.
-QString storedSettingsPath();
 
 // The stored values; an absent file or key reads as empty (not stored).
 StoredSettings readStoredSettings();

@@ -79,12 +79,17 @@ QString portalUrlProblemText(const QString& url) {
 QString folderProblemText(const QString& folder) {
   if (folder.isEmpty()) return {};
   const std::filesystem::path path = folder.toStdString();
-  std::error_code error;
   if (!path.is_absolute()) return "フォルダは / から始まる場所で指定してください。";
-  if (!std::filesystem::exists(path, error)) return "このフォルダはありません。";
-  if (!std::filesystem::is_directory(path, error)) return "これはフォルダではなくファイルです。";
-  if (!isWritableFolder(path))
-    return "このフォルダには保存できません（書き込みが許されていません）。";
+  switch (outputFolderProblem(path)) {
+    case FolderProblem::None:
+      return {};
+    case FolderProblem::Missing:
+      return "このフォルダはありません。";
+    case FolderProblem::NotAFolder:
+      return "これはフォルダではなくファイルです。";
+    case FolderProblem::NotWritable:
+      return "このフォルダには保存できません（書き込みが許されていません）。";
+  }
   return {};
 }
 

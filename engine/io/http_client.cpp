@@ -143,7 +143,7 @@ struct HttpClient::Impl {
     setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
     setOption(CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
     setOption(CURLOPT_MAXREDIRS, 5L, "CURLOPT_MAXREDIRS");
-    setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.waitLimit.count()),
+    setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.limits.waitLimit.count()),
               "CURLOPT_CONNECTTIMEOUT_MS");
     // The waits for data and the rate are timed by HttpTransfer, for messages that say which.
     // gzip is asked for; it and deflate (which servers send unasked) are unpacked there, where

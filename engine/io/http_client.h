@@ -1,46 +1,14 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "io/http_settings.h"
+
 namespace mirebay {
-
-constexpr std::chrono::seconds kDefaultWaitLimit{60};
-constexpr std::uint64_t kDefaultMinRate = 1024;
-constexpr std::chrono::seconds kDefaultRateWindow{60};
-
-// What a client is given besides its cookies.
-struct HttpSettings {
-  // For connecting, and for each wait for data.
-  std::chrono::milliseconds waitLimit = kDefaultWaitLimit;
-  // The slowest transfer kept: one that receives fewer than minRate bytes a second (as sent,
-  // headers included) over rateWindow fails as timed out; 0 sets no floor. The windows begin
-  // with the response's first byte: the wait for it is timed by waitLimit alone.
-  std::uint64_t minRate = kDefaultMinRate;
-  std::chrono::milliseconds rateWindow = kDefaultRateWindow;
-  // Sent as the User-Agent header when not empty.
-  std::string userAgent;
-  // A stop asked for aborts the transfer in progress with RunStopped.
-  std::stop_token stop;
-};
-
-// The most a response body may hold once unpacked, what the body is ("page", "image") for the
-// error, and the longest the whole request may take, redirects included.
-struct ResponseLimit {
-  std::uint64_t bytes = std::numeric_limits<std::uint64_t>::max();
-  std::string_view what = "response body";
-  std::chrono::milliseconds time = std::chrono::milliseconds::max();
-  // When set, is shown the length a body sent without content coding announces, before any of
-  // it is delivered, and may refuse it by throwing.
-  std::function<void(std::uint64_t)> checkAnnounced{};
-};
 
 // One libcurl easy handle with its cookie store, for one run. Follows at most 5 redirects, only
 // http and https, certificates verified (one refused is a Certificate failure). A body sent with

@@ -187,11 +187,11 @@ std::string HttpTransfer::tooLarge() const {
 }
 
 std::string HttpTransfer::silence() const {
-  return "no data from the server for " + describeSeconds(m_settings.waitLimit);
+  return "no data from the server for " + describeSeconds(m_settings.limits.waitLimit);
 }
 
 std::string HttpTransfer::tooSlow(Clock::duration span) const {
-  return "the transfer is slower than " + describeRate(m_settings.minRate) + ": " +
+  return "the transfer is slower than " + describeRate(m_settings.limits.minRate) + ": " +
          std::to_string(m_windowBytes) + " bytes in " + describeSeconds(span);
 }
 
@@ -199,16 +199,16 @@ std::string HttpTransfer::tooSlow(Clock::duration span) const {
 // when data ends a wait longer than the limit before curl's next progress call has seen it.
 void HttpTransfer::received(std::size_t bytes) {
   const Clock::time_point now = Clock::now();
-  if (m_connected && longerThan(now - m_lastData, m_settings.waitLimit))
+  if (m_connected && longerThan(now - m_lastData, m_settings.limits.waitLimit))
     fail(silence(), FailureKind::Timeout);
   m_lastData = now;
-  if (m_settings.minRate == 0) return;
+  if (m_settings.limits.minRate == 0) return;
   if (!m_windowStart) m_windowStart = now;
   m_windowBytes += bytes;
   const Clock::duration span = now - *m_windowStart;
-  if (std::chrono::duration_cast<std::chrono::milliseconds>(span) >= m_settings.rateWindow) {
-    const double needed =
-        static_cast<double>(m_settings.minRate) * std::chrono::duration<double>(span).count();
+  if (std::chrono::duration_cast<std::chrono::milliseconds>(span) >= m_settings.limits.rateWindow) {
+    const double needed = static_cast<double>(m_settings.limits.minRate) *
+                          std::chrono::duration<double>(span).count();
     if (static_cast<double>(m_windowBytes) < needed) fail(tooSlow(span), FailureKind::Timeout);
     m_windowStart = now;
     m_windowBytes = 0;
@@ -275,7 +275,7 @@ bool HttpTransfer::shouldAbort() {
   }
   std::string cause;
   const Clock::time_point now = Clock::now();
-  if (m_connected && longerThan(now - m_lastData, m_settings.waitLimit))
+  if (m_connected && longerThan(now - m_lastData, m_settings.limits.waitLimit))
     cause = silence();
   else if (longerThan(now - m_start, m_limit.time))
     cause = "the " + std::string(m_limit.what) + " took longer than its limit of " +
@@ -291,7 +291,8 @@ void HttpTransfer::finish(CURLcode code, const char* errorBuffer, std::string_vi
   if (m_stopped) throw RunStopped();
   if (code == CURLE_OUT_OF_MEMORY && !m_bodyStarted) fail("a response header is too large");
   if (code == CURLE_OPERATION_TIMEDOUT && !m_connected)
-    fail("no connection within " + describeSeconds(m_settings.waitLimit), FailureKind::Timeout);
+    fail("no connection within " + describeSeconds(m_settings.limits.waitLimit),
+         FailureKind::Timeout);
   if (code != CURLE_OK) {
     const std::string curlText =
         forMessage(trimmed(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code)));

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/http_client.h"
+#include "io/http_settings.h"
 #include "model/export_error.h"
 
 namespace mirebay {

@@ -87,15 +87,29 @@ std::filesystem::path resolveFolderLink(const std::filesystem::path& folder) {
   return error ? folder : resolved;
 }
 
-void checkOutputFolder(const std::filesystem::path& folder) {
+FolderProblem outputFolderProblem(const std::filesystem::path& folder, int* writeError) {
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error))
-    throw ExportError("output folder " + folder.string() + " does not exist or is not a folder",
-                      FailureKind::File);
-  if (const int failure = creationError(folder))
-    throw ExportError(
-        "cannot write to the output folder " + folder.string() + ": " + std::strerror(failure),
-        FailureKind::File);
+  if (!std::filesystem::exists(folder, error)) return FolderProblem::Missing;
+  if (!std::filesystem::is_directory(folder, error)) return FolderProblem::NotAFolder;
+  const int failure = creationError(folder);
+  if (writeError) *writeError = failure;
+  return failure ? FolderProblem::NotWritable : FolderProblem::None;
+}
+
+void checkOutputFolder(const std::filesystem::path& folder) {
+  int failure = 0;
+  switch (outputFolderProblem(folder, &failure)) {
+    case FolderProblem::None:
+      return;
+    case FolderProblem::Missing:
+    case FolderProblem::NotAFolder:
+      throw ExportError("output folder " + folder.string() + " does not exist or is not a folder",
+                        FailureKind::File);
+    case FolderProblem::NotWritable:
+      throw ExportError(
+          "cannot write to the output folder " + folder.string() + ": " + std::strerror(failure),
+          FailureKind::File);
+  }
 }
 
 std::filesystem::path chooseOutputFolder(const std::optional<std::filesystem::path>& given) {

@@ -25,6 +25,11 @@ bool isWritableFolder(const std::filesystem::path& folder);
 // they are made without following any link. Anything else as it is.
 std::filesystem::path resolveFolderLink(const std::filesystem::path& folder);
 
+// What keeps a folder from taking the outputs.
+enum class FolderProblem { None, Missing, NotAFolder, NotWritable };
+// writeError, when given, is set to the errno of a failed attempt to create a file in folder.
+FolderProblem outputFolderProblem(const std::filesystem::path& folder, int* writeError = nullptr);
+
 // Throws ExportError naming the folder when it is missing, not a folder, or cannot be written.
 void checkOutputFolder(const std::filesystem::path& folder);
 

@@ -58,6 +58,20 @@ std::chrono::milliseconds secondsFromEnvironment(const char* name,
       wholeNumberFromEnvironment(name, fallbackSeconds.count(), 1, "seconds"));
 }
 
+Limits limitsFromEnvironment() {
+  Limits limits;
+  limits.maxPageBytes = mebibytesFromEnvironment("MIREBAY_MAX_PAGE_MIB", limits.maxPageBytes, 1);
+  limits.maxImageBytes = mebibytesFromEnvironment("MIREBAY_MAX_IMAGE_MIB", limits.maxImageBytes, 1);
+  limits.freeSpaceReserve =
+      mebibytesFromEnvironment("MIREBAY_FREE_SPACE_RESERVE_MIB", limits.freeSpaceReserve, 0);
+  limits.minRate =
+      wholeNumberFromEnvironment("MIREBAY_MIN_RATE_KIB", limits.minRate / 1024, 0, "KiB/s") * 1024;
+  limits.rateWindow = secondsFromEnvironment("MIREBAY_RATE_WINDOW_SECONDS", limits.rateWindow);
+  limits.maxPageTime = secondsFromEnvironment("MIREBAY_MAX_PAGE_SECONDS", limits.maxPageTime);
+  limits.maxImageTime = secondsFromEnvironment("MIREBAY_MAX_IMAGE_SECONDS", limits.maxImageTime);
+  return limits;
+}
+
 bool isHostCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
          c == '-';
@@ -128,12 +142,7 @@ Settings loadSettings(const StoredSettings& stored) {
     checkSnsBaseUrl(settings.snsBaseUrl);
     if (settings.portalUrl.empty()) settings.portalUrl = defaultPortalUrl(settings.snsBaseUrl);
   }
-  settings.maxPageBytes =
-      mebibytesFromEnvironment("MIREBAY_MAX_PAGE_MIB", settings.maxPageBytes, 1);
-  settings.maxImageBytes =
-      mebibytesFromEnvironment("MIREBAY_MAX_IMAGE_MIB", settings.maxImageBytes, 1);
-  settings.freeSpaceReserve =
-      mebibytesFromEnvironment("MIREBAY_FREE_SPACE_RESERVE_MIB", settings.freeSpaceReserve, 0);
+  settings.limits = limitsFromEnvironment();
   settings.autoResume = stored.autoResume.value_or(true);
   if (const char* value = std::getenv("MIREBAY_AUTO_RESUME"); value && *value) {
     const std::string_view text(value);
@@ -141,13 +150,6 @@ Settings loadSettings(const StoredSettings& stored) {
       throw ExportError("MIREBAY_AUTO_RESUME \"" + forMessage(text, 100) + "\" is not 0 or 1");
     settings.autoResume = text == "1";
   }
-  settings.minRate =
-      wholeNumberFromEnvironment("MIREBAY_MIN_RATE_KIB", settings.minRate / 1024, 0, "KiB/s") *
-      1024;
-  settings.rateWindow = secondsFromEnvironment("MIREBAY_RATE_WINDOW_SECONDS", settings.rateWindow);
-  settings.maxPageTime = secondsFromEnvironment("MIREBAY_MAX_PAGE_SECONDS", settings.maxPageTime);
-  settings.maxImageTime =
-      secondsFromEnvironment("MIREBAY_MAX_IMAGE_SECONDS", settings.maxImageTime);
   settings.snsBaseUrlFromEnvironment = std::getenv("MIREBAY_SNS_BASE_URL") != nullptr;
   return settings;
 }

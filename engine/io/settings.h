@@ -1,25 +1,14 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "io/http_client.h"
+#include "io/limits.h"
 
 namespace mirebay {
-
-// The limits of a run unless the environment sets them: a page's size, an image's size (both
-// unpacked), and the free space an image download must leave on the output's file system.
-constexpr std::uint64_t kDefaultMaxPageBytes = std::uint64_t{64} << 20;
-constexpr std::uint64_t kDefaultMaxImageBytes = std::uint64_t{2} << 30;
-constexpr std::uint64_t kDefaultFreeSpaceReserve = std::uint64_t{256} << 20;
-// The longest one page may take, and one image: an image's limit leaves room for a large one
-// over a slow link (100 MiB at 30 KiB/s), while the rate floor ends a stuck one much sooner.
-constexpr std::chrono::seconds kDefaultMaxPageTime{300};
-constexpr std::chrono::seconds kDefaultMaxImageTime{3600};
 
 // What the person stored with the window's settings dialog; an empty value was not stored.
 struct StoredSettings {
@@ -38,20 +27,12 @@ struct Settings {
   std::filesystem::path outputDir{};
   // MIREBAY_USER_AGENT; empty when unset or empty.
   std::string userAgent{};
-  // From MIREBAY_MAX_PAGE_MIB, MIREBAY_MAX_IMAGE_MIB, MIREBAY_FREE_SPACE_RESERVE_MIB (unset or
-  // empty: the default); in bytes.
-  std::uint64_t maxPageBytes = kDefaultMaxPageBytes;
-  std::uint64_t maxImageBytes = kDefaultMaxImageBytes;
-  std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
+  // From MIREBAY_MAX_PAGE_MIB, MIREBAY_MAX_IMAGE_MIB, MIREBAY_FREE_SPACE_RESERVE_MIB,
+  // MIREBAY_MIN_RATE_KIB (KiB/s, 0: no floor), MIREBAY_RATE_WINDOW_SECONDS,
+  // MIREBAY_MAX_PAGE_SECONDS and MIREBAY_MAX_IMAGE_SECONDS (unset or empty: the default).
+  Limits limits{};
   // MIREBAY_AUTO_RESUME (0 or 1), else stored, else on.
   bool autoResume = true;
-  // From MIREBAY_MIN_RATE_KIB (KiB/s, 0: no floor) and MIREBAY_RATE_WINDOW_SECONDS: the slowest
-  // transfer kept, averaged over the window; see HttpSettings.
-  std::uint64_t minRate = kDefaultMinRate;
-  std::chrono::milliseconds rateWindow = kDefaultRateWindow;
-  // From MIREBAY_MAX_PAGE_SECONDS and MIREBAY_MAX_IMAGE_SECONDS.
-  std::chrono::milliseconds maxPageTime = kDefaultMaxPageTime;
-  std::chrono::milliseconds maxImageTime = kDefaultMaxImageTime;
   // Whether snsBaseUrl came from MIREBAY_SNS_BASE_URL, which a later shell may not have.
   bool snsBaseUrlFromEnvironment = false;
 };

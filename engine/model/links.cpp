@@ -46,6 +46,22 @@ std::string resolveRelativePath(const std::string& pageBase, const std::string& 
   return base + link;
 }
 
+// Appends text with control characters, spaces, non-ASCII bytes and those of special
+// percent-encoded.
+void appendPercentEncoded(std::string& out, std::string_view text, std::string_view special) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || special.find(c) != std::string_view::npos) {
+      out += '%';
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+}
+
 }  // namespace
 
 std::string resolveUrl(const std::string& pageUrl, const std::string& link) {
@@ -58,9 +74,9 @@ std::string resolveUrl(const std::string& pageUrl, const std::string& link) {
     return page.scheme.empty() ? link : std::string(page.scheme) + ":" + link;
   if (link.rfind('/', 0) == 0) return origin + link;
   // Other relative forms as a browser resolves them, so the result is always absolute.
-  if (link.empty()) return pageUrl.substr(0, pageUrl.find('#'));
-  if (link[0] == '#') return pageUrl.substr(0, pageUrl.find('#')) + link;
-  if (link[0] == '?') return pageUrl.substr(0, pageUrl.find_first_of("?#")) + link;
+  if (link.empty()) return std::string(urlWithoutFragment(pageUrl));
+  if (link[0] == '#') return std::string(urlWithoutFragment(pageUrl)) + link;
+  if (link[0] == '?') return std::string(urlWithoutQuery(pageUrl)) + link;
   return resolveRelativePath(base, origin, link);
 }
 
@@ -71,23 +87,13 @@ std::string extractImageFileName(const std::string& url) {
 }
 
 std::string encodeUrlForRequest(std::string_view url) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  const std::string_view origin = splitUrl(url).origin;
-  std::string encoded(origin);
-  bool inQuery = false;
-  for (const char c : url.substr(origin.size())) {
-    if (c == '#') break;
-    if (c == '?') inQuery = true;
-    const auto byte = static_cast<unsigned char>(c);
-    // The browser's percent-encode sets: the path's, and the query's of http and https.
-    const std::string_view special = inQuery ? "\"<>'" : "\"<>`{}";
-    if (byte <= 0x20 || byte >= 0x7F || special.find(c) != std::string_view::npos) {
-      encoded += '%';
-      encoded += kHexDigits[byte >> 4];
-      encoded += kHexDigits[byte & 0xF];
-    } else {
-      encoded += c;
-    }
+  const UrlParts parts = splitUrl(url);
+  std::string encoded(parts.origin);
+  // The browser's percent-encode sets: the path's, and the query's of http and https.
+  appendPercentEncoded(encoded, parts.path, "\"<>`{}");
+  if (parts.query) {
+    encoded += '?';
+    appendPercentEncoded(encoded, *parts.query, "\"<>'");
   }
   return encoded;
 }

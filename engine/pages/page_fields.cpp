@@ -11,6 +11,7 @@
 #include "text/ascii.h"
 #include "text/message_text.h"
 #include "text/pattern.h"
+#include "text/url_parts.h"
 
 namespace mirebay {
 
@@ -79,16 +80,7 @@ bool linksToAction(std::string_view text, std::string_view action) {
     const std::optional<std::string_view> href =
         tag.end || !tag.is("a") ? std::nullopt : tag.attribute("href");
     if (!href) return true;
-    const std::string link = unescapeAmp(std::string(*href));
-    const std::size_t query = link.find('?');
-    if (query == std::string::npos) return true;
-    std::string_view rest = std::string_view(link).substr(query + 1);
-    rest = rest.substr(0, rest.find('#'));
-    while (!found && !rest.empty()) {
-      const std::size_t split = rest.find('&');
-      found = rest.substr(0, split) == parameter;
-      rest = split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
-    }
+    found = queryHasField(unescapeAmp(std::string(*href)), parameter);
     return !found;
   });
   return found;

@@ -33,7 +33,7 @@ std::uint64_t DiskReserve::freeSpace() const {
 
 void DiskReserve::require(std::uint64_t bytes, const char* when) const {
   const std::uint64_t available = freeSpace();
-  const std::uint64_t reserve = m_settings.freeSpaceReserve;
+  const std::uint64_t reserve = m_settings.limits.freeSpaceReserve;
   if (available >= reserve && available - reserve >= bytes) return;
   std::string message = "only " + mebibytes(available) + " free on the file system of " +
                         forMessage(m_folder.string(), 1000) + ", less than the " +

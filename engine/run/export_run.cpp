@@ -105,8 +105,7 @@ ExportRun::ExportRun(const RunSettings& settings, const std::vector<std::string>
     : m_settings(settings),
       m_resume(loadResumeSource(settings)),
       m_client(urlHost(settings.snsBaseUrl), cookies,
-               {settings.waitLimit, settings.minRate, settings.rateWindow, settings.userAgent,
-                settings.stop}),
+               {settings.limits, settings.userAgent, settings.stop}),
       m_progress(settings.pause, observer) {}
 
 void ExportRun::sleepUntil(std::chrono::steady_clock::time_point wakeAt) {
@@ -134,13 +133,13 @@ void ExportRun::request(RequestKind kind, const std::function<void()>& send) {
 std::string ExportRun::fetchPage(const std::string& url) {
   // Decoded as it arrives, in the encoding the answer declares: the raw body is never held whole
   // beside its text.
-  PageDecoder decoder(m_settings.maxPageBytes, [this] { return m_client.contentType(); });
+  PageDecoder decoder(m_settings.limits.maxPageBytes, [this] { return m_client.contentType(); });
   const auto check = [&](const std::string& problem) {
     if (!problem.empty()) throw ExportError("GET " + forMessage(url) + " failed: " + problem);
   };
   request(RequestKind::Page, [&] {
     m_client.get(url, [&](std::string_view piece) { check(decoder.append(piece)); },
-                 {m_settings.maxPageBytes, "page", m_settings.maxPageTime});
+                 {m_settings.limits.maxPageBytes, "page", m_settings.limits.maxPageTime});
   });
   check(decoder.finish());
   std::string text = decoder.take();
@@ -156,8 +155,9 @@ std::string ExportRun::fetchPage(const std::string& url) {
 void ExportRun::download(const std::string& url, const std::function<void(std::string_view)>& sink,
                          const std::function<void(std::uint64_t)>& checkAnnounced) {
   request(RequestKind::Image, [&] {
-    m_client.get(url, sink,
-                 {m_settings.maxImageBytes, "image", m_settings.maxImageTime, checkAnnounced});
+    m_client.get(
+        url, sink,
+        {m_settings.limits.maxImageBytes, "image", m_settings.limits.maxImageTime, checkAnnounced});
   });
 }
 

@@ -9,13 +9,7 @@ namespace mirebay {
 RunSettings runSettingsFor(const Settings& settings, std::filesystem::path outputFolder,
                            const std::string& userAgent) {
   RunSettings run{settings.snsBaseUrl, std::move(outputFolder)};
-  run.maxPageBytes = settings.maxPageBytes;
-  run.maxImageBytes = settings.maxImageBytes;
-  run.freeSpaceReserve = settings.freeSpaceReserve;
-  run.minRate = settings.minRate;
-  run.rateWindow = settings.rateWindow;
-  run.maxPageTime = settings.maxPageTime;
-  run.maxImageTime = settings.maxImageTime;
+  run.limits = settings.limits;
   run.userAgent = settings.userAgent.empty() ? userAgent : settings.userAgent;
   return run;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io/http_client.h"
+#include "io/limits.h"
 #include "io/settings.h"
 
 namespace mirebay {
@@ -22,21 +22,11 @@ struct RunSettings {
   // A stop asked for aborts the transfer and cuts the pause short; the run then fails.
   std::stop_token stop{};
 
-  // Limits against broken or hostile servers and a full disk (see Settings).
-  std::uint64_t maxPageBytes = kDefaultMaxPageBytes;
-  std::uint64_t maxImageBytes = kDefaultMaxImageBytes;
-  std::uint64_t freeSpaceReserve = kDefaultFreeSpaceReserve;
+  // Limits against broken or hostile servers and a full disk.
+  Limits limits{};
   // When set, tells the free space of the file system a folder is on; else the file system is
   // asked.
   std::function<std::uint64_t(const std::filesystem::path&)> freeSpace{};
-  // For connecting, and for each wait for data.
-  std::chrono::milliseconds waitLimit = kDefaultWaitLimit;
-  // The slowest transfer kept, in bytes a second over the window (see HttpSettings).
-  std::uint64_t minRate = kDefaultMinRate;
-  std::chrono::milliseconds rateWindow = kDefaultRateWindow;
-  // The longest one page's request may take, and one image's.
-  std::chrono::milliseconds maxPageTime = kDefaultMaxPageTime;
-  std::chrono::milliseconds maxImageTime = kDefaultMaxImageTime;
   // Sent as the User-Agent header when not empty.
   std::string userAgent{};
 

@@ -2,10 +2,11 @@
 
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/pattern_error.h"
 
 namespace mirebay {
 
@@ -25,14 +26,6 @@ enum class PatternJit { Auto, Off };
 
 // Whether Auto patterns compiled from now on may use the JIT; they may unless switched off.
 void allowJitForProcess(bool allowed);
-
-// A pattern that does not compile (naming the pattern: a fault of the program), a text that is
-// not UTF-8, or a search stopped by an engine limit (naming the text as the caller calls it,
-// never the pattern).
-class PatternError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The result of one search. A failed match has no groups; a group below the highest that took
 // part reads as empty.

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "text/pattern.h"
+#include "text/pattern_error.h"
 
 namespace mirebay {
 
@@ -35,7 +35,8 @@ using JitStack = std::unique_ptr<pcre2_jit_stack, JitStackDeleter>;
 constexpr std::size_t kJitStackStart = 32 * 1024;
 constexpr std::size_t kJitStackMax = 64 * 1024 * 1024;
 
-// A JIT stack serves one match at a time, so every thread that matches has its own.
+// A JIT stack of its own, for a search that outgrows the 32 KiB the JIT takes on the machine
+// stack when given none. It serves one match at a time.
 class JitMatchContext {
  public:
   JitMatchContext()
@@ -50,11 +51,6 @@ class JitMatchContext {
   MatchContext m_context;
   JitStack m_stack;
 };
-
-pcre2_match_context* threadJitMatchContext() {
-  thread_local JitMatchContext context;
-  return context.get();
-}
 
 }  // namespace
 
@@ -71,6 +67,10 @@ struct RegexCode::Code {
 
 struct RegexCode::Scratch::Data {
   std::unique_ptr<pcre2_match_data, MatchDataDeleter> matchData;
+  // Made when a JIT search of this scratch first outgrows the machine stack, and kept for the
+  // rest of its searches. Owned here rather than per thread, so that no build depends on the
+  // order in which a thread's objects are destroyed as it ends.
+  std::unique_ptr<JitMatchContext> jitContext;
 };
 
 RegexCode::Scratch::Scratch(const RegexCode& code) : m_data(std::make_unique<Data>()) {
@@ -111,14 +111,20 @@ RegexCode::Found RegexCode::search(std::string_view text, std::size_t start,
       matchOptions | PCRE2_NO_UTF_CHECK | (anchored ? PCRE2_ANCHORED : 0u);
   const auto* subject = reinterpret_cast<PCRE2_SPTR>(text.data());
   pcre2_match_data* data = scratch.m_data->matchData.get();
-  int result = pcre2_match(m_code->code.get(), subject, text.size(), start, options, data,
-                           m_jit ? threadJitMatchContext() : nullptr);
+  std::unique_ptr<JitMatchContext>& jitContext = scratch.m_data->jitContext;
+  const auto match = [&](std::uint32_t extra, pcre2_match_context* context) {
+    return pcre2_match(m_code->code.get(), subject, text.size(), start, options | extra, data,
+                       context);
+  };
+  // Most searches fit in the JIT's 32 KiB on the machine stack and need no allocation.
+  int result = match(0, jitContext ? jitContext->get() : nullptr);
+  if (result == PCRE2_ERROR_JIT_STACKLIMIT && !jitContext) {
+    jitContext = std::make_unique<JitMatchContext>();
+    result = match(0, jitContext->get());
+  }
   // The interpreter keeps its backtracking on the heap; rerunning the search there keeps the
   // results the same as without the JIT.
-  if (result == PCRE2_ERROR_JIT_STACKLIMIT) {
-    result = pcre2_match(m_code->code.get(), subject, text.size(), start, options | PCRE2_NO_JIT,
-                         data, nullptr);
-  }
+  if (result == PCRE2_ERROR_JIT_STACKLIMIT) result = match(PCRE2_NO_JIT, nullptr);
   if (result == PCRE2_ERROR_NOMATCH) return {};
   if (result < 0) {
     throw PatternError(std::string(where) + ": the search stopped at byte " +

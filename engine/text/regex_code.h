@@ -13,7 +13,9 @@ namespace mirebay {
 // interpreter, so the results never depend on the JIT.
 class RegexCode {
  public:
-  // The PCRE2 match data of one search at a time; reused across the calls of one search.
+  // The PCRE2 match data of one search at a time, reused across the calls of one search, and the
+  // JIT stack of a search that outgrows the machine stack; freed with the scratch, on the
+  // thread that searched.
   class Scratch {
    public:
     explicit Scratch(const RegexCode& code);

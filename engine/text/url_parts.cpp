@@ -65,4 +65,25 @@ std::string urlHost(std::string_view url) {
   return std::string(splitUrl(url).host);
 }
 
+std::string_view urlWithoutFragment(std::string_view url) {
+  const UrlParts parts = splitUrl(url);
+  return url.substr(
+      0, parts.origin.size() + parts.path.size() + (parts.query ? parts.query->size() + 1 : 0));
+}
+
+std::string_view urlWithoutQuery(std::string_view url) {
+  const UrlParts parts = splitUrl(url);
+  return url.substr(0, parts.origin.size() + parts.path.size());
+}
+
+bool queryHasField(std::string_view url, std::string_view field) {
+  std::string_view rest = splitUrl(url).query.value_or(std::string_view());
+  while (!rest.empty()) {
+    const std::size_t split = rest.find('&');
+    if (rest.substr(0, split) == field) return true;
+    rest = split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
+  }
+  return false;
+}
+
 }  // namespace mirebay

@@ -32,4 +32,11 @@ bool isWebUrl(std::string_view url);
 // The host of a URL, without user info and port.
 std::string urlHost(std::string_view url);
 
+// url without its fragment; without its query and fragment.
+std::string_view urlWithoutFragment(std::string_view url);
+std::string_view urlWithoutQuery(std::string_view url);
+
+// Whether url's query holds field ("name=value") as one of its "&"-separated fields, as written.
+bool queryHasField(std::string_view url, std::string_view field);
+
 }  // namespace mirebay

@@ -289,7 +289,7 @@ TEST_F(HttpTransferTest, EachWaitForDataHasTheLimitNotTheTransfer) {
       return sink.write("p", 1);
     });
   });
-  HttpClient client("127.0.0.1", {}, {.waitLimit = 1s, .userAgent = {}, .stop = {}});
+  HttpClient client("127.0.0.1", {}, {.limits = {.waitLimit = 1s}});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(client.get(url("/slow")), std::string(12, 's'));
   EXPECT_GE(std::chrono::steady_clock::now() - start, 1800ms);
@@ -308,9 +308,9 @@ TEST_F(HttpTransferTest, TransfersBelowTheRateFloorOrOverTheirTimeFail) {
   sns.setDrip("/steady", std::string(64, 's'), 20ms, 60);  // 3200 bytes/s at most, 1.2 s at least
   sns.setDrip("/pauses", "p", 1500ms, 0);                  // a wait is told as one, not as slowness
   HttpSettings settings;
-  settings.waitLimit = 1s;
-  settings.minRate = 100;
-  settings.rateWindow = 1s;
+  settings.limits.waitLimit = 1s;
+  settings.limits.minRate = 100;
+  settings.limits.rateWindow = 1s;
   HttpClient client("127.0.0.1", {}, settings);
   struct Case {
     std::string target;
@@ -339,8 +339,8 @@ TEST_F(HttpTransferTest, TransfersBelowTheRateFloorOrOverTheirTimeFail) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
   }
   EXPECT_EQ(client.get(url("/steady"), {1 << 20, "page", 60s}), std::string(64 * 60, 's'));
-  settings.minRate = 0;
-  settings.rateWindow = 1ms;
+  settings.limits.minRate = 0;
+  settings.limits.rateWindow = 1ms;
   HttpClient noFloor("127.0.0.1", {}, settings);
   EXPECT_EQ(noFloor.get(url("/steady")), std::string(64 * 60, 's'));
 }

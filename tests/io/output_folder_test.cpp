@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
+#include "model/export_error.h"
 #include "temp_dir.h"
 
 using namespace mirebay;
@@ -36,4 +39,27 @@ TEST(OutputFolder, SystemFolders) {
   } else {
     EXPECT_TRUE(isSystemFolder("/"));
   }
+}
+
+// The window's settings check and the run's check read the folder alike; /proc takes no new
+// file even from root.
+TEST(OutputFolder, Problems) {
+  const TempDir own;
+  std::ofstream(own.path() / "file.txt") << "x";
+  const std::pair<std::filesystem::path, FolderProblem> cases[] = {
+      {own.path(), FolderProblem::None},
+      {own.path() / "missing", FolderProblem::Missing},
+      {own.path() / "file.txt", FolderProblem::NotAFolder},
+      {"/proc", FolderProblem::NotWritable},
+  };
+  for (const auto& [folder, problem] : cases) {
+    EXPECT_EQ(outputFolderProblem(folder), problem) << folder;
+    if (problem == FolderProblem::None)
+      EXPECT_NO_THROW(checkOutputFolder(folder));
+    else
+      EXPECT_THROW(checkOutputFolder(folder), ExportError) << folder;
+  }
+  int writeError = 0;
+  outputFolderProblem("/proc", &writeError);
+  EXPECT_NE(writeError, 0);
 }

@@ -148,13 +148,13 @@ TEST(Settings, OverLongBaseURLIsRefused) {
 
 TEST(Settings, LimitsFromTheEnvironment) {
   const Settings defaults = loadSettings();
-  EXPECT_EQ(defaults.maxPageBytes, 64u << 20);
-  EXPECT_EQ(defaults.maxImageBytes, 2048u << 20);
-  EXPECT_EQ(defaults.freeSpaceReserve, 256u << 20);
-  EXPECT_EQ(defaults.minRate, 1024u);
-  EXPECT_EQ(defaults.rateWindow, std::chrono::seconds(60));
-  EXPECT_EQ(defaults.maxPageTime, std::chrono::seconds(300));
-  EXPECT_EQ(defaults.maxImageTime, std::chrono::seconds(3600));
+  EXPECT_EQ(defaults.limits.maxPageBytes, 64u << 20);
+  EXPECT_EQ(defaults.limits.maxImageBytes, 2048u << 20);
+  EXPECT_EQ(defaults.limits.freeSpaceReserve, 256u << 20);
+  EXPECT_EQ(defaults.limits.minRate, 1024u);
+  EXPECT_EQ(defaults.limits.rateWindow, std::chrono::seconds(60));
+  EXPECT_EQ(defaults.limits.maxPageTime, std::chrono::seconds(300));
+  EXPECT_EQ(defaults.limits.maxImageTime, std::chrono::seconds(3600));
 
   setenv("MIREBAY_MAX_PAGE_MIB", "8", 1);
   setenv("MIREBAY_MAX_IMAGE_MIB", "100", 1);
@@ -164,20 +164,20 @@ TEST(Settings, LimitsFromTheEnvironment) {
   setenv("MIREBAY_MAX_PAGE_SECONDS", "1", 1);
   setenv("MIREBAY_MAX_IMAGE_SECONDS", "86400", 1);
   const Settings set = loadSettings();
-  EXPECT_EQ(set.maxPageBytes, 8u << 20);
-  EXPECT_EQ(set.maxImageBytes, 100u << 20);
-  EXPECT_EQ(set.freeSpaceReserve, 0u);
-  EXPECT_EQ(set.minRate, 0u);
-  EXPECT_EQ(set.rateWindow, std::chrono::seconds(5));
-  EXPECT_EQ(set.maxPageTime, std::chrono::seconds(1));
-  EXPECT_EQ(set.maxImageTime, std::chrono::seconds(86400));
+  EXPECT_EQ(set.limits.maxPageBytes, 8u << 20);
+  EXPECT_EQ(set.limits.maxImageBytes, 100u << 20);
+  EXPECT_EQ(set.limits.freeSpaceReserve, 0u);
+  EXPECT_EQ(set.limits.minRate, 0u);
+  EXPECT_EQ(set.limits.rateWindow, std::chrono::seconds(5));
+  EXPECT_EQ(set.limits.maxPageTime, std::chrono::seconds(1));
+  EXPECT_EQ(set.limits.maxImageTime, std::chrono::seconds(86400));
   setenv("MIREBAY_MIN_RATE_KIB", "16", 1);
-  EXPECT_EQ(loadSettings().minRate, 16u * 1024);
+  EXPECT_EQ(loadSettings().limits.minRate, 16u * 1024);
   const RunSettings run = runSettingsFor(loadSettings(), {}, {});
-  EXPECT_EQ(run.minRate, 16u * 1024);
-  EXPECT_EQ(run.rateWindow, std::chrono::seconds(5));
-  EXPECT_EQ(run.maxPageTime, std::chrono::seconds(1));
-  EXPECT_EQ(run.maxImageTime, std::chrono::seconds(86400));
+  EXPECT_EQ(run.limits.minRate, 16u * 1024);
+  EXPECT_EQ(run.limits.rateWindow, std::chrono::seconds(5));
+  EXPECT_EQ(run.limits.maxPageTime, std::chrono::seconds(1));
+  EXPECT_EQ(run.limits.maxImageTime, std::chrono::seconds(86400));
 
   const std::pair<const char*, const char*> wrong[] = {
       {"MIREBAY_MAX_PAGE_MIB", "0"},

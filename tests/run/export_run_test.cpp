@@ -241,7 +241,7 @@ TEST_F(RunHostile, AFullDiskLeavesAWellFormedDocument) {
   if (!disk.mounted()) GTEST_SKIP() << disk.why();
   tune = [&](RunSettings& settings) {
     settings.outputFolder = disk.path();
-    settings.freeSpaceReserve = 0;
+    settings.limits.freeSpaceReserve = 0;
   };
   scriptSite(8, std::string(40000, 'x') + "日記");
   const std::string message = runExpectingError();
@@ -266,8 +266,8 @@ TEST_F(RunHostile, AFullDiskLeavesAWellFormedDocument) {
 TEST_F(RunHostile, PagesBeyondTheLimitOrSilentServersEndTheRun) {
   using namespace std::chrono_literals;
   tune = [](RunSettings& settings) {
-    settings.maxPageBytes = 1 << 20;
-    settings.waitLimit = 1s;
+    settings.limits.maxPageBytes = 1 << 20;
+    settings.limits.waitLimit = 1s;
   };
   scriptSite(1);
   sns.setEndless(kMonth, std::string(65536, 'a'));
@@ -303,9 +303,9 @@ TEST_F(RunHostile, StuckTransfersEndTheRunAsTimedOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.target + " " + std::to_string(c.piece.size()));
     tune = [&c](RunSettings& settings) {
-      settings.minRate = 100;
-      settings.rateWindow = 1s;
-      settings.maxPageTime = c.maxPageTime;
+      settings.limits.minRate = 100;
+      settings.limits.rateWindow = 1s;
+      settings.limits.maxPageTime = c.maxPageTime;
     };
     scriptSite(1);
     if (c.piece.empty())
@@ -449,7 +449,7 @@ TEST_F(RunHostile, ADiskAlreadyFullLeavesNothingAndSaysSo) {
   disk.fill();
   tune = [&](RunSettings& settings) {
     settings.outputFolder = disk.path();
-    settings.freeSpaceReserve = 0;
+    settings.limits.freeSpaceReserve = 0;
   };
   scriptSite(1);
   try {

@@ -226,7 +226,7 @@ TEST_F(RunImages, WhatIsNoImageEndsTheRunAndTouchesNoStoredFile) {
       {[](FakeSns& site, const std::string& target) { site.setDropped(target, "part", 1000); },
        "GET "},
   };
-  tune = [](RunSettings& settings) { settings.maxImageBytes = 1 << 20; };
+  tune = [](RunSettings& settings) { settings.limits.maxImageBytes = 1 << 20; };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
     TempDir folder;
@@ -250,7 +250,7 @@ TEST_F(RunImages, WhatIsNoImageEndsTheRunAndTouchesNoStoredFile) {
 TEST_F(RunImages, TooLittleFreeSpaceStopsBeforeTheImage) {
   scriptEntryWithImages({"./img.php?filename=a.jpg&m=pc"});
   image("/sns/img.php?filename=a.jpg&m=pc", "a");
-  tune = [](RunSettings& settings) { settings.freeSpaceReserve = std::uint64_t{1} << 60; };
+  tune = [](RunSettings& settings) { settings.limits.freeSpaceReserve = std::uint64_t{1} << 60; };
   const std::string message = runExpectingError();
   EXPECT_NE(message.find("less than the 1099511627776 MiB kept free: the export stops before image "
                          "a.jpg"),
@@ -267,7 +267,7 @@ TEST_F(RunImages, TheFreeSpaceReserveIsNeverCrossed) {
   constexpr std::uint64_t kRoom = std::uint64_t{20} << 20;  // free beyond the reserve at first
   std::uint64_t leastFree = UINT64_MAX;
   tune = [&](RunSettings& settings) {
-    settings.freeSpaceReserve = kReserve;
+    settings.limits.freeSpaceReserve = kReserve;
     // The disk fills as the image folder does.
     settings.freeSpace = [&](const std::filesystem::path& folder) {
       std::uint64_t used = 0;

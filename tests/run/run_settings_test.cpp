@@ -10,23 +10,23 @@ using namespace std::chrono_literals;
 
 TEST(RunSettingsFor, TakesTheSiteAndEveryLimitOfTheSettings) {
   Settings settings{"https://sns.example.org/sns/", "https://sns.example.org/"};
-  settings.maxPageBytes = 1;
-  settings.maxImageBytes = 2;
-  settings.freeSpaceReserve = 3;
-  settings.minRate = 4;
-  settings.rateWindow = 5s;
-  settings.maxPageTime = 6s;
-  settings.maxImageTime = 7s;
+  settings.limits.maxPageBytes = 1;
+  settings.limits.maxImageBytes = 2;
+  settings.limits.freeSpaceReserve = 3;
+  settings.limits.minRate = 4;
+  settings.limits.rateWindow = 5s;
+  settings.limits.maxPageTime = 6s;
+  settings.limits.maxImageTime = 7s;
   const RunSettings run = runSettingsFor(settings, "/tmp/out", "front end/1.0");
   EXPECT_EQ(run.snsBaseUrl, "https://sns.example.org/sns/");
   EXPECT_EQ(run.outputFolder, "/tmp/out");
-  EXPECT_EQ(run.maxPageBytes, 1u);
-  EXPECT_EQ(run.maxImageBytes, 2u);
-  EXPECT_EQ(run.freeSpaceReserve, 3u);
-  EXPECT_EQ(run.minRate, 4u);
-  EXPECT_EQ(run.rateWindow, 5s);
-  EXPECT_EQ(run.maxPageTime, 6s);
-  EXPECT_EQ(run.maxImageTime, 7s);
+  EXPECT_EQ(run.limits.maxPageBytes, 1u);
+  EXPECT_EQ(run.limits.maxImageBytes, 2u);
+  EXPECT_EQ(run.limits.freeSpaceReserve, 3u);
+  EXPECT_EQ(run.limits.minRate, 4u);
+  EXPECT_EQ(run.limits.rateWindow, 5s);
+  EXPECT_EQ(run.limits.maxPageTime, 6s);
+  EXPECT_EQ(run.limits.maxImageTime, 7s);
   // The site's pacing is never the settings' to change.
   EXPECT_EQ(run.pause, 500ms);
   EXPECT_TRUE(run.resumeFrom.empty());

@@ -320,5 +320,22 @@ TEST(PatternTest, LazyPatternSharedByThreads) {
   for (std::size_t count : counts) EXPECT_EQ(count, 20u * 2000u);
 }
 
+// A search too deep for the JIT's share of the machine stack gets a JIT stack of its own, made
+// and freed on the thread that searches, before that thread ends.
+TEST(PatternTest, DeepSearchesOnThreadsThatEnd) {
+  std::string body;
+  while (body.size() < 100'000) body += "日記<br />";
+  const std::string page = "<div>" + body + "</div>";
+  const Pattern repeated("<div>((?:[^<]|<br />)*)</div>", CaselessDotAll);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::string> found(2);
+    std::vector<std::thread> threads;
+    for (std::string& text : found)
+      threads.emplace_back([&] { text = repeated.match(page).group(1); });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& text : found) EXPECT_EQ(text, body);
+  }
+}
+
 }  // namespace
 }  // namespace mirebay

@@ -83,5 +83,43 @@ TEST(UrlHost, WithoutUserInfoAndPort) {
   EXPECT_EQ(urlHost("https://u:p@host.example:1/x"), "host.example");
 }
 
+TEST(UrlWithout, TheFragmentOrTheQueryAndFragment) {
+  struct Case {
+    const char* url;
+    const char* withoutFragment;
+    const char* withoutQuery;
+  };
+  const Case cases[] = {
+      {"https://h/sns/?m=pc&a=x#top", "https://h/sns/?m=pc&a=x", "https://h/sns/"},
+      {"https://h/sns/#a?b", "https://h/sns/", "https://h/sns/"},
+      {"https://h?#", "https://h?", "https://h"},
+      {"https://h/写真", "https://h/写真", "https://h/写真"},
+      {"./?a=b#c", "./?a=b", "./"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(urlWithoutFragment(c.url), c.withoutFragment) << c.url;
+    EXPECT_EQ(urlWithoutQuery(c.url), c.withoutQuery) << c.url;
+  }
+}
+
+TEST(QueryHasField, OneOfTheFieldsAsWritten) {
+  const std::pair<const char*, bool> cases[] = {
+      {"./?m=pc&a=page_fh_album_list", true},
+      {"https://h/sns/?a=page_fh_album_list&m=pc#top", true},
+      {"?&&a=page_fh_album_list&", true},
+      {"./?m=pc&a=page_fh_album_list_x", false},
+      {"./?m=pc&xa=page_fh_album_list", false},
+      {"./?m=pc&A=page_fh_album_list", false},
+      {"./?m=pc&a=page_fh_album%5Flist", false},
+      // Outside the query: the path, the fragment.
+      {"./a=page_fh_album_list", false},
+      {"./?m=pc#a=page_fh_album_list", false},
+      {"#x?a=page_fh_album_list", false},
+  };
+  for (const auto& [url, holds] : cases)
+    EXPECT_EQ(queryHasField(url, "a=page_fh_album_list"), holds) << url;
+}
+
 }  // namespace
 }  // namespace mirebay
