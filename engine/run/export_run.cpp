@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "document/json_writer.h"
+#include "document/unfinished_exports.h"
 #include "io/output_folder.h"
 #include "run/albums_phase.h"
 #include "run/diary_listing.h"
@@ -16,12 +17,13 @@ namespace mirebay {
 
 namespace {
 
-// The document's first bytes, then the journal beside it. When either cannot be written (a full
-// disk, something in the journal's place), neither stays: a document is well-formed or absent.
+// The document's first bytes, the image folder, and the three names on disk. When any of it
+// cannot be done (a full disk, something in the image folder's place), nothing stays: a document
+// is well-formed or absent.
 void beginOutputs(ExportRun& run, JsonWriter& writer) {
   try {
     writer.writeStartObject();
-    run.openJournal();
+    run.settleOutputs();
   } catch (...) {
     try {
       writer.close();
@@ -42,7 +44,7 @@ ExportContents writeExport(ExportRun& run) {
   // Read within the pause before the first entry, before this run's own document exists.
   if (const std::optional<ExportCounts> earlier = findEarlierExport(outputFolder))
     run.progress().guessAlbums(*earlier);
-  File document = run.createDocument();
+  File document = run.createOutputs();
   // Declared after the file so that on a failure it ends every open bracket and closes the
   // file before anything else is released.
   JsonWriter writer(document);
@@ -90,6 +92,7 @@ ExportSummary runExport(const RunSettings& given, const std::vector<std::string>
     // An unusable folder fails now, not after the whole listing.
     checkOutputFolder(settings.outputFolder);
     removeLeftoverStagedFiles(settings.outputFolder);
+    removeStrandedJournals(settings.outputFolder);
     run.emplace(settings, cookies, observer);
     const ExportContents written = writeExport(*run);
     summary = run->summary();

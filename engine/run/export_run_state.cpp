@@ -89,13 +89,12 @@ void ExportRun::download(const std::string& url, const std::function<void(std::s
   });
 }
 
-File ExportRun::createDocument() {
+File ExportRun::createOutputs() {
   std::string taken;
   for (;;) {
     m_stamp = makeStamp();
     if (m_stamp != taken) {
-      if (std::optional<File> document = File::createNew(documentPath(), 0))
-        return std::move(*document);
+      if (std::optional<File> document = createOutputsUnderStamp()) return std::move(*document);
       taken = m_stamp;
     }
     sleepUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
@@ -103,27 +102,46 @@ File ExportRun::createDocument() {
   }
 }
 
-std::filesystem::path ExportRun::documentPath() const {
-  return mirebay::documentPath(m_settings.outputFolder, m_stamp);
+std::optional<File> ExportRun::createOutputsUnderStamp() {
+  if (isNameTaken(documentPath())) return std::nullopt;
+  const std::filesystem::path folder = m_settings.outputFolder;
+  std::optional<JournalFile> journal =
+      JournalFile::create(journalPath(), stagedJournalPath(folder, m_stamp), journalOpening());
+  if (!journal) return std::nullopt;
+  try {
+    if (std::optional<File> document = File::createNew(documentPath(), 0)) {
+      m_journal.emplace(std::move(*journal));
+      return document;
+    }
+  } catch (...) {
+    journal->remove();
+    throw;
+  }
+  // Taken since it was looked at: by a run of a version that makes the document first.
+  journal->remove();
+  return std::nullopt;
 }
 
-std::filesystem::path ExportRun::imageFolder() const {
-  return m_settings.outputFolder / m_stamp;
-}
-
-std::filesystem::path ExportRun::journalPath() const {
-  return mirebay::journalPath(m_settings.outputFolder, m_stamp);
-}
-
-void ExportRun::openJournal() {
+std::string ExportRun::journalOpening() const {
   std::string start = journalStart(m_settings.snsBaseUrl);
   // All the earlier run recorded goes first, synced with the start: a resumed run cut at any
   // point leaves a journal that spares every request the earlier ones spared.
   if (m_resume)
     for (const JournalRecord& carried : m_resume->carriedRecords(m_settings.outputFolder))
       start += encodeJournalRecord(carried);
-  m_journal.emplace(journalPath());
-  m_journal->append(start);
+  return start;
+}
+
+std::filesystem::path ExportRun::documentPath() const {
+  return mirebay::documentPath(m_settings.outputFolder, m_stamp);
+}
+
+std::filesystem::path ExportRun::imageFolder() const {
+  return imageFolderPath(m_settings.outputFolder, m_stamp);
+}
+
+std::filesystem::path ExportRun::journalPath() const {
+  return mirebay::journalPath(m_settings.outputFolder, m_stamp);
 }
 
 void ExportRun::record(const JournalRecord& record, bool reused) {
@@ -141,7 +159,16 @@ const StagingFolder& ExportRun::imageStaging() {
   return *m_imageStaging;
 }
 
+void ExportRun::settleOutputs() {
+  imageStaging();
+  openFolder(m_settings.outputFolder).sync();
+}
+
 void ExportRun::discardOutputs() {
+  if (m_imageStaging) {
+    m_imageStaging.reset();
+    removeQuietly(imageFolder());
+  }
   if (m_journal) {
     m_journal.reset();
     removeQuietly(journalPath());

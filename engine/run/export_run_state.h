@@ -46,11 +46,14 @@ class ExportRun {
   void download(const std::string& url, const std::function<void(std::string_view)>& sink,
                 const std::function<void(std::uint64_t)>& checkAnnounced = {});
 
-  // Takes the run's stamp and creates its export document (empty) under it, exclusively: a
-  // stamp whose document exists (a run started in the same second, the earlier run resumed
-  // beside this one) is passed over for the next second, so that no earlier document is ever
-  // replaced. The stamp is taken once.
-  File createDocument();
+  // Takes the run's stamp and creates its journal and export document (empty) under it, in this
+  // order and exclusively: the journal comes whole (see JournalFile), starting with all that the
+  // earlier run's journal holds when resuming, and only then the document, so that a program
+  // killed at any point leaves no document without its journal and no journal without its
+  // start. A stamp whose document or journal exists (a run started in the same second, the
+  // earlier run resumed beside this one) is passed over for the next second, so that nothing
+  // earlier is ever replaced. The stamp is taken once.
+  File createOutputs();
   const std::string& stamp() const { return m_stamp; }
   std::filesystem::path documentPath() const;
   std::filesystem::path imageFolder() const;
@@ -60,19 +63,19 @@ class ExportRun {
 
   // The earlier run when resuming, else nullptr.
   const ResumeSource* resumeSource() const { return m_resume ? &*m_resume : nullptr; }
-  // The journal beside the document: created once the document is, starting with all that the
-  // earlier run's journal holds when resuming, then one record appended per unit read from the
-  // site and per image stored, removed when the run is complete. Phases run on their own
-  // (benchmarks) keep none. A unit read from the site is synced to disk at once; a reused image,
-  // whose loss costs no request, goes with the next sync.
-  void openJournal();
+  // The journal beside the document: one record appended per unit read from the site and per
+  // image stored, removed when the run is complete. A unit read from the site is synced to disk
+  // at once; a reused image, whose loss costs no request, goes with the next sync.
   void record(const JournalRecord& record, bool reused);
   // Once the document is closed: the folders naming the document and the images go to disk, and
   // only then the journal is removed, so that a power loss leaves a complete export or one that
   // can be resumed.
   void finishOutputs();
-  // Removes the document and the journal this run created, quietly: for a run that could not
-  // begin them.
+  // Once the document's first bytes are written: the image folder is created and the output
+  // folder's entries go to disk, so that the names of all three survive a power loss.
+  void settleOutputs();
+  // Removes the document, the journal and the (empty) image folder this run created, quietly:
+  // for a run that could not begin them.
   void discardOutputs();
   // An entry or album taken from the earlier run, read from the site by the run of readBy.
   void noteReused(const std::string& readBy);
@@ -83,6 +86,9 @@ class ExportRun {
   void request(RequestKind kind, const std::function<void()>& send);
   // Sleeps until wakeAt unless a stop is asked for first.
   void sleepUntil(std::chrono::steady_clock::time_point wakeAt);
+  // The outputs under the stamp taken, when both names are free.
+  std::optional<File> createOutputsUnderStamp();
+  std::string journalOpening() const;
 
   RunSettings m_settings;
   std::optional<ResumeSource> m_resume;
