@@ -10,7 +10,7 @@
 
 #include "fake_sns.h"
 #include "run/diary_listing.h"
-#include "run/export_run.h"
+#include "run/export_run_state.h"
 #include "run/image_download.h"
 #include "temp_dir.h"
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   TempDir output;
   const long before = peakKiB();
   ExportRun run({sns.baseUrl(), output.path(), std::chrono::milliseconds(0)}, {"PHPSESSID=b"});
-  const File document = run.createDocument();
+  const File document = run.createOutputs();
   auto start = std::chrono::steady_clock::now();
   downloadImages(run, {url});
   const double ours = seconds(start);

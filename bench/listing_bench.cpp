@@ -13,7 +13,7 @@
 #include "fake_sns.h"
 #include "minimal_client.h"
 #include "run/diary_listing.h"
-#include "run/export_run.h"
+#include "run/export_run_state.h"
 #include "run/image_download.h"
 #include "site_pages.h"
 #include "temp_dir.h"

@@ -118,6 +118,9 @@ std::optional<JournalRecord> readBody(std::string_view body, bool firstFormat) {
       record = std::move(image);
       break;
     }
+    case 'R':
+      record = JournalRun{fields.text()};
+      break;
     default:
       return std::nullopt;
   }
@@ -199,6 +202,9 @@ std::string encodeJournalRecord(const JournalRecord& record) {
     body = "A";
     putUnit(body, album->albumLink, album->bytes, album->imageUrls, album->pictures);
     putText(body, album->stamp);
+  } else if (const auto* run = std::get_if<JournalRun>(&record)) {
+    body = "R";
+    putText(body, run->stamp);
   } else {
     const auto& image = std::get<JournalImage>(record);
     body = "I";

@@ -15,7 +15,7 @@ namespace mirebay {
 //
 // File:   the 8 bytes "MBYJRNL2", then records, the first one a JournalSite.
 // Record: body length (u32), CRC-32 of the body (u32), body. Integers are little-endian.
-// Body:   a kind byte ('S', 'E', 'A', 'I'), then the fields in the order of the structs below;
+// Body:   a kind byte ('S', 'E', 'A', 'I', 'R'), then the fields in the order of the structs below;
 //         a text is its length (u32) and its bytes, a list its count (u32) and its texts.
 // A journal of the first format ("MBYJRNL1") is still read: its entries and albums have no
 // stamp, its images neither checksum nor folder.
@@ -58,7 +58,14 @@ struct JournalImage {
   std::string folder{};
 };
 
-using JournalRecord = std::variant<JournalSite, JournalEntry, JournalAlbum, JournalImage>;
+// An earlier run of the chain a resumed run goes on from, named whether or not it read anything,
+// so that the run that completes the chain replaces every one of them.
+struct JournalRun {
+  std::string stamp;
+};
+
+using JournalRecord =
+    std::variant<JournalSite, JournalEntry, JournalAlbum, JournalImage, JournalRun>;
 
 // The first bytes of every journal: the magic and the site record.
 std::string journalStart(const std::string& snsBaseUrl);

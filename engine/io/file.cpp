@@ -55,6 +55,11 @@ File::~File() {
   if (m_roomUntil > m_written) (void)::ftruncate(m_fd.get(), static_cast<off_t>(m_written));
 }
 
+void File::setPath(const std::filesystem::path& path) {
+  m_path = path;
+  m_fd.setPath(path);
+}
+
 void File::setRoomAside(std::size_t length) {
   const std::uint64_t needed = m_written + length + m_room;
   if (m_room == 0 || needed <= m_roomUntil) return;
@@ -74,6 +79,7 @@ void File::setRoomAside(std::size_t length) {
 }
 
 void File::writeOut(std::string_view data) {
+  const WatchedFileCall watched("write", m_path);
   setRoomAside(data.size());
   while (!data.empty()) {
     const ssize_t written =

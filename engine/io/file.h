@@ -33,6 +33,8 @@ class File {
   File& operator=(File&&) = delete;
 
   const std::filesystem::path& path() const { return m_path; }
+  // The name its messages give once the file was linked or moved there.
+  void setPath(const std::filesystem::path& path);
   void write(std::string_view data);
   // Bytes written so far, buffered ones included.
   std::uint64_t size() const { return m_written + m_buffer.size(); }

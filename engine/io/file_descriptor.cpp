@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,23 +22,6 @@ namespace {
 
 std::mutex watcherMutex;
 FileCallWatcher watcher;
-
-// Tells the watcher of the call when it returns, whichever way.
-class Watched {
- public:
-  Watched(std::string_view call, const std::filesystem::path& path) : m_call(call), m_path(path) {}
-  ~Watched() {
-    std::lock_guard lock(watcherMutex);
-    if (watcher) watcher(m_call, m_path, std::chrono::steady_clock::now() - m_start);
-  }
-  Watched(const Watched&) = delete;
-  Watched& operator=(const Watched&) = delete;
-
- private:
-  std::string_view m_call;
-  const std::filesystem::path& m_path;
-  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
-};
 
 std::string shown(const std::filesystem::path& path) {
   return forMessage(path.string(), 1000);
@@ -64,6 +48,11 @@ const char* describe(const std::filesystem::path& path, const char* otherwise) {
   return what;
 }
 
+bool isRegularFile(const std::filesystem::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 [[noreturn]] void failNotRegular(const std::filesystem::path& path) {
   throw ExportError("cannot create " + shown(path) + ": " +
                         describe(path, "something other than a regular file") +
@@ -76,6 +65,11 @@ const char* describe(const std::filesystem::path& path, const char* otherwise) {
 void failOnFile(const char* verb, const std::filesystem::path& path, int error) {
   throw ExportError(std::string(verb) + " " + shown(path) + ": " + std::strerror(error),
                     FailureKind::File);
+}
+
+WatchedFileCall::~WatchedFileCall() {
+  std::lock_guard lock(watcherMutex);
+  if (watcher) watcher(m_call, m_path, std::chrono::steady_clock::now() - m_start);
 }
 
 void watchFileCalls(FileCallWatcher newWatcher) {
@@ -100,13 +94,13 @@ FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
 }
 
 void FileDescriptor::sync() const {
-  const Watched watched("sync", m_path);
+  const WatchedFileCall watched("sync", m_path);
   // A folder opened read-only refuses fdatasync on some systems; fsync is what it needs.
   if (::fsync(m_fd) != 0) failOnFile("cannot write", m_path, errno);
 }
 
 void FileDescriptor::syncFileSystem() const {
-  const Watched watched("sync", m_path);
+  const WatchedFileCall watched("sync", m_path);
   if (::syncfs(m_fd) != 0) failOnFile("cannot write", m_path, errno);
 }
 
@@ -127,6 +121,8 @@ void FileDescriptor::close() {
 }
 
 FileDescriptor openRegularFile(const std::filesystem::path& path, int access) {
+  std::optional<WatchedFileCall> watched;
+  if (access & O_CREAT) watched.emplace("create", path);
   FileDescriptor fd(::open(path.c_str(), access | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644), path);
   if (!fd.isOpen()) {
     if (errno == EEXIST && (access & O_EXCL)) return {};
@@ -159,12 +155,20 @@ FileDescriptor openFolder(const std::filesystem::path& path) {
 }
 
 void renameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const Watched watched("rename", to);
+  const WatchedFileCall watched("rename", to);
   if (::rename(from.c_str(), to.c_str()) != 0) failOnFile("cannot store", to, errno);
 }
 
+bool linkFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const WatchedFileCall watched("link", to);
+  if (::link(from.c_str(), to.c_str()) == 0) return true;
+  if (errno != EEXIST) failOnFile("cannot store", to, errno);
+  if (!isRegularFile(to)) failNotRegular(to);
+  return false;
+}
+
 void removeFile(const std::filesystem::path& path) {
-  const Watched watched("unlink", path);
+  const WatchedFileCall watched("unlink", path);
   if (::unlink(path.c_str()) != 0) failOnFile("cannot remove", path, errno);
 }
 

@@ -21,6 +21,8 @@ class FileDescriptor {
   int get() const { return m_fd; }
   bool isOpen() const { return m_fd >= 0; }
   const std::filesystem::path& path() const { return m_path; }
+  // The name its messages give once the file was linked or moved there.
+  void setPath(std::filesystem::path path) { m_path = std::move(path); }
 
   // Its data on disk (a folder: its entries).
   void sync() const;
@@ -49,16 +51,34 @@ FileDescriptor tryOpenFolder(const std::filesystem::path& path);
 
 // rename() and unlink(), reporting failure with the path.
 void renameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+// A second name to for the file from, never replacing anything: false when a regular file has
+// the name; anything else under it is an error.
+bool linkFile(const std::filesystem::path& from, const std::filesystem::path& to);
 void removeFile(const std::filesystem::path& path);
 
 // The message for a failed call on path: "<verb> <path>: <system's text>".
 [[noreturn]] void failOnFile(const char* verb, const std::filesystem::path& path, int error);
 
-// Tests and benchmarks follow the calls that make files durable (sync, rename, unlink) through
-// this, each told once it returned with the time it took; call is "sync", "rename" (path: the
-// target) or "unlink".
+// Tests and benchmarks follow the calls that change files on disk through this, each told once
+// it returned with the time it took; call is "create" (a file or folder), "write", "sync",
+// "link" or "rename" (path: the new name) or "unlink".
 using FileCallWatcher = std::function<void(std::string_view call, const std::filesystem::path&,
                                            std::chrono::nanoseconds took)>;
 void watchFileCalls(FileCallWatcher watcher);
+
+// Tells the watcher of a call on path once it returns, whichever way.
+class WatchedFileCall {
+ public:
+  WatchedFileCall(std::string_view call, const std::filesystem::path& path)
+      : m_call(call), m_path(path) {}
+  ~WatchedFileCall();
+  WatchedFileCall(const WatchedFileCall&) = delete;
+  WatchedFileCall& operator=(const WatchedFileCall&) = delete;
+
+ private:
+  std::string_view m_call;
+  const std::filesystem::path& m_path;
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
 
 }  // namespace mirebay

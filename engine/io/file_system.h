@@ -17,6 +17,8 @@ namespace mirebay {
 // none.
 std::vector<std::string> regularFileNames(const std::filesystem::path& folder);
 bool pathExists(const std::filesystem::path& path);
+// Whether anything has the name, a dangling link included.
+bool isNameTaken(const std::filesystem::path& path);
 // Whether path is a regular file itself, not a link to one.
 bool isRegularFileItself(const std::filesystem::path& path);
 // Whether both paths name the same file or folder.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,12 +9,20 @@
 
 namespace mirebay {
 
-// A run's journal file, created empty as File creates it (only a regular file, no link
-// followed). Each append is handed to the operating system before it returns, so it survives the
-// program being killed; with sync it is also on disk, with all that was appended before it.
+// A run's journal file. It comes into being whole: its opening bytes are written and synced
+// under a staged name and only then take the journal's name, so that a program killed at any
+// point leaves either no journal or one that begins well. Each append is handed to the operating
+// system before it returns, so it survives the program being killed; with sync it is also on
+// disk, with all that was appended before it. The file is locked while held.
 class JournalFile {
  public:
-  explicit JournalFile(const std::filesystem::path& path) : m_file(path, 0) {}
+  // The journal at path holding start, made through stagedPath (only a regular file, no link
+  // followed); nothing when a regular file already has either name.
+  static std::optional<JournalFile> create(const std::filesystem::path& path,
+                                           const std::filesystem::path& stagedPath,
+                                           std::string_view start);
+  JournalFile(JournalFile&&) = default;
+  JournalFile& operator=(JournalFile&&) = delete;
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
 
@@ -23,6 +32,8 @@ class JournalFile {
   void remove();
 
  private:
+  explicit JournalFile(File file) : m_file(std::move(file)) {}
+
   File m_file;
 };
 

@@ -25,6 +25,7 @@ bool isStagedName(std::string_view name) {
 }
 
 FileDescriptor openCreated(const fs::path& path) {
+  const WatchedFileCall watched("create", path);
   if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
     failOnFile("cannot create the folder", path, errno);
   return openFolder(path);

@@ -2,7 +2,7 @@
 
 #include "model/run_status.h"
 #include "pages/diary_list_pages.h"
-#include "run/export_run.h"
+#include "run/export_run_state.h"
 #include "run/paged_list.h"
 
 namespace mirebay {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "run/export_run.h"
+#include "run/run_settings.h"
 
 namespace mirebay {
 

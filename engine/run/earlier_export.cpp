@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/document_names.h"
 #include "document/export_counts.h"
 #include "io/file_system.h"
 
@@ -16,7 +17,8 @@ namespace {
 constexpr std::size_t kDocumentsRead = 3;
 
 bool isExportDocumentName(const std::string& name) {
-  return name.starts_with("tavsns_") && name.ends_with(".txt");
+  const std::optional<ExportFileName> parsed = parseExportFileName(name);
+  return parsed && parsed->kind == ExportFileName::Kind::Document;
 }
 
 }  // namespace
@@ -29,7 +31,7 @@ std::optional<ExportCounts> findEarlierExport(const std::filesystem::path& folde
   if (names.size() > kDocumentsRead) names.resize(kDocumentsRead);
   for (const std::string& name : names) {
     const std::filesystem::path document = folder / name;
-    if (pathExists(std::filesystem::path(document).replace_extension(".journal"))) continue;
+    if (pathExists(journalOf(document))) continue;
     std::ifstream in = openInputFile(document);
     if (!in) continue;
     if (std::optional<ExportCounts> counts = countExport(in)) return counts;

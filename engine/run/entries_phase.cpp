@@ -4,7 +4,7 @@
 #include "model/records.h"
 #include "model/run_status.h"
 #include "pages/diary_pages.h"
-#include "run/export_run.h"
+#include "run/export_run_state.h"
 #include "run/paged_list.h"
 
 namespace mirebay {

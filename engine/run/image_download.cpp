@@ -14,7 +14,7 @@
 #include "model/export_error.h"
 #include "pages/sign_in_page.h"
 #include "run/disk_reserve.h"
-#include "run/export_run.h"
+#include "run/export_run_state.h"
 #include "text/message_text.h"
 #include "text/utf8.h"
 

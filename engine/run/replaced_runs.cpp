@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 
-#include <string_view>
+#include <optional>
 
 #include "document/document_names.h"
 #include "io/file_descriptor.h"
@@ -12,12 +12,11 @@ namespace mirebay {
 
 namespace {
 
-// The stamp of tavsns_<stamp>.txt, empty for any other name; only a stamp of the form a run
-// makes, so that no name can point the removal at another folder.
+// The stamp of an export document's name, empty for any other name; only a stamp of the form a
+// run makes, so that no name can point the removal at another folder.
 std::string runStampOf(const std::filesystem::path& document) {
-  if (document.extension() != ".txt") return {};
-  const std::optional<std::string> stamp = stampOf(document.stem().string());
-  return stamp && isRunStamp(*stamp) ? *stamp : std::string();
+  const std::optional<ExportFileName> parsed = parseExportFileName(document.filename().string());
+  return parsed && parsed->kind == ExportFileName::Kind::Document ? parsed->stamp : std::string();
 }
 
 bool isUnfinishedAndIdle(const std::filesystem::path& outputFolder,
@@ -69,17 +68,16 @@ ReplacedRuns removeReplacedRuns(const std::filesystem::path& outputFolder,
     kept.entries = missingUnits(recorded.entries, stamp, replacedStamps, complete.entries);
     kept.albums = missingUnits(recorded.albums, stamp, replacedStamps, complete.albums);
     for (const auto& [folder, urls] : recorded.images)
-      if (isSameFile(folder, outputFolder / stamp))
+      if (isSameFile(folder, imageFolderPath(outputFolder, stamp)))
         kept.images += countMissing(urls, complete.images);
     if (kept.entries + kept.albums + kept.images > 0) {
       outcome.kept.push_back(kept);
       continue;
     }
-    const std::string name = exportName(stamp);
     // The document first: without it the rest is no longer offered as an export to resume.
     if (!removeQuietly(documentPath(outputFolder, stamp))) continue;
-    removeTreeQuietly(outputFolder / stamp);
-    removeTreeQuietly(outputFolder / (name + "_archive"));
+    removeTreeQuietly(imageFolderPath(outputFolder, stamp));
+    removeTreeQuietly(archiveFolderPath(outputFolder, stamp));
     removeQuietly(journalPath(outputFolder, stamp));
     outcome.removed.push_back(document);
   }

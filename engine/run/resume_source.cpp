@@ -39,17 +39,16 @@ void sortOut(std::map<std::string, Record>& records,
 }  // namespace
 
 ResumeSource::ResumeSource(const std::filesystem::path& document, const std::string& snsBaseUrl) {
-  const std::optional<std::string> stamp = stampOf(document.stem().string());
-  if (document.extension() != ".txt" || !stamp)
-    throw ExportError("cannot resume from " + document.string() +
-                      ": not an export document (tavsns_<stamp>.txt)");
+  const std::optional<std::string> stamp = documentStamp(document);
+  if (!stamp)
+    throw ExportError("cannot resume from " + document.string() + ": not an export document (" +
+                      documentPath({}, "<stamp>").string() + ")");
   m_stamp = *stamp;
   // Absolute: the folders carried forward must not depend on where a later run starts.
   m_folder = absoluteNormalPath(document).parent_path();
-  m_imageFolder = m_folder / m_stamp;
+  m_imageFolder = imageFolderPath(m_folder, m_stamp);
 
-  std::filesystem::path journal = document;
-  journal.replace_extension(".journal");
+  const std::filesystem::path journal = journalOf(document);
   if (!pathExists(journal))
     throw ExportError("cannot resume from " + document.string() + ": its journal " +
                       journal.string() + " is missing (a run removes it once it is complete)");
@@ -85,6 +84,8 @@ ResumeSource::ResumeSource(const std::filesystem::path& document, const std::str
       if (!image->crc32 || imageNameProblem(image->fileName)) continue;
       m_images[image->fileName].insert_or_assign(folder, *image);
       m_namesOfUrl[image->url].insert(image->fileName);
+    } else if (const auto* run = std::get_if<JournalRun>(&record)) {
+      m_chain.insert(run->stamp);
     }
   }
   sortOut(entries, m_entries, m_unusable);
@@ -134,11 +135,13 @@ std::vector<JournalRecord> ResumeSource::carriedRecords(
       records.push_back(std::move(carried));
     }
   }
+  for (const std::string& stamp : m_chain) records.push_back(JournalRun{stamp});
+  records.push_back(JournalRun{m_stamp});
   return records;
 }
 
 std::vector<std::filesystem::path> ResumeSource::earlierRunDocuments() const {
-  std::set<std::string> stamps;
+  std::set<std::string> stamps = m_chain;
   for (const auto& [link, entry] : m_entries) stamps.insert(entry.record.stamp);
   for (const auto& [link, album] : m_albums) stamps.insert(album.record.stamp);
   for (const JournalRecord& record : m_unusable) {

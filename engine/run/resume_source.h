@@ -52,11 +52,13 @@ class ResumeSource {
   std::vector<StoredImage> storedImages(const std::string& url) const;
 
   // All of the journal a run writing into outputFolder takes over, for its own journal: every
-  // entry and album, and every image with a checksum, its folder named as seen from there.
+  // entry and album, every image with a checksum, its folder named as seen from there, and the
+  // runs of the chain, this one last.
   std::vector<JournalRecord> carriedRecords(const std::filesystem::path& outputFolder) const;
 
-  // The documents beside the earlier one of the runs it was itself resumed from, as far as they
-  // read an entry or album it carries: the rest of the chain that a complete run replaces.
+  // The documents beside the earlier one of the runs it was itself resumed from: those its
+  // journal names and those that read an entry or album it carries; the rest of the chain that a
+  // complete run replaces.
   std::vector<std::filesystem::path> earlierRunDocuments() const;
 
   // Everything the journal records, reusable or not: the links of the entries and albums by the
@@ -81,6 +83,8 @@ class ResumeSource {
   // The file names recorded for each URL.
   std::map<std::string, std::set<std::string>> m_namesOfUrl;
   Recorded m_recorded;
+  // The stamps of the runs the earlier one was itself resumed from, as its journal names them.
+  std::set<std::string> m_chain;
 };
 
 }  // namespace mirebay

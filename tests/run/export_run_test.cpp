@@ -465,15 +465,18 @@ TEST_F(RunHostile, ADiskAlreadyFullLeavesNothingAndSaysSo) {
   EXPECT_EQ(left, std::vector<std::string>{"filler"});
 }
 
-// The order a database keeps: each image on disk before the journal records it, the document
-// on disk before the folders naming it and the images, and all of them before the journal goes.
+// The order a database keeps: the journal whole under its name before the document exists, and
+// the names of both and of the image folder on disk before anything is recorded; each image on
+// disk before the journal records it, the document on disk before the folders naming it and the
+// images, and all of them before the journal goes.
 TEST_F(RunHostile, WhatIsRecordedOrReportedCompleteIsOnDiskFirst) {
   scriptSite(1);
   std::vector<std::string> calls;
   watchFileCalls([&](std::string_view call, const std::filesystem::path& path, auto) {
+    if (call == "write") return;
     std::string name = path.filename().string();
     if (name.starts_with(".mirebay-")) name = "staged";
-    if (path.extension() == ".journal") name = "journal";
+    if (path.extension() == ".journal") name = name.starts_with(".") ? "staged journal" : "journal";
     if (path.extension() == ".txt") name = "document";
     if (path == output.path()) name = "output folder";
     if (path.parent_path() == output.path() && path.extension().empty()) name = "image folder";
@@ -482,14 +485,20 @@ TEST_F(RunHostile, WhatIsRecordedOrReportedCompleteIsOnDiskFirst) {
   run();
   watchFileCalls({});
   EXPECT_TRUE(completed);
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"sync journal",  // the run's start
-                                      "sync journal",  // entry 1
-                                      "sync staged", "rename d1.jpg", "sync journal",
-                                      "sync journal",  // album 1
-                                      "sync document", "sync staged", "rename p1.jpg",
-                                      "sync journal", "sync image folder", "sync output folder",
-                                      "sync journal", "unlink journal"}));  // closed, then removed
+  EXPECT_EQ(calls, (std::vector<std::string>{// the run's start
+                                             "create staged journal", "sync staged journal",
+                                             "link journal",          "unlink staged journal",
+                                             "create document",       "create image folder",
+                                             "sync output folder",
+                                             "sync journal",  // entry 1
+                                             "create staged",         "sync staged",
+                                             "rename d1.jpg",         "sync journal",
+                                             "sync journal",  // album 1
+                                             "sync document",         "create staged",
+                                             "sync staged",           "rename p1.jpg",
+                                             "sync journal",          "sync image folder",
+                                             "sync output folder",    "sync journal",
+                                             "unlink journal"}));  // closed, then removed
 }
 
 // The pause runs from the end of the answer before: the run's own work after an answer (here a

@@ -272,6 +272,27 @@ TEST_F(Resume, ACompleteRunRemovesItsWholeChainFromItsFolder) {
   EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
 }
 
+// A chain whose first run recorded nothing (cut at its first entry, a document of its opening
+// bytes and a journal of its site alone): the complete run replaces it too, since each journal
+// of a chain names the runs it goes on from.
+TEST_F(Resume, AChainsFirstRunThatRecordedNothingIsReplacedToo) {
+  const Outcome first = cutAt("/sns/?m=pc&a=page_fh_diary&id=1");
+  ASSERT_EQ(first.summary.entries, 0);
+  const std::filesystem::path folder = first.summary.document.parent_path();
+  sns.setDropped("/sns/?m=pc&a=page_fh_diary&id=3", "<html>", 1000);
+  const Outcome second = runInto(folder, {.resumeFrom = first.summary.document});
+  scriptAccount(sns, shape);
+  ASSERT_EQ(second.summary.entries, 2);
+
+  const Outcome third = resumeAndCompare(second, folder);
+  EXPECT_EQ(third.summary.removedRuns,
+            (std::vector{first.summary.document, second.summary.document}));
+  std::set<std::string> left;
+  for (const auto& [name, bytes] : filesIn(folder)) left.insert(name.substr(0, name.find('/')));
+  const std::string stamp = stampOf(third.summary.document);
+  EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
+}
+
 // An entry deleted on the site since the cut is only in the cut export: the complete run beside
 // it keeps that export, untouched, and says what it holds that the complete one does not.
 TEST_F(Resume, AnExportThatHoldsWhatTheCompleteOneLacksIsKept) {

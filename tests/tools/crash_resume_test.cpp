@@ -16,11 +16,15 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "document/journal_records.h"
+#include "document/unfinished_exports.h"
 #include "fake_sns.h"
 #include "generated_account.h"
+#include "recording_observer.h"
+#include "run/export_run.h"
 #include "temp_dir.h"
 #include "test_text.h"
 
@@ -131,6 +135,51 @@ std::set<std::string> recordedTargets(const std::filesystem::path& folder,
   return targets;
 }
 
+// A run resumed from resumeFrom into folder, killed once its killAt-th file call returned; the
+// calls it made, "call path" a line, the last the one it was killed after.
+std::vector<std::string> runKilledAt(const std::filesystem::path& folder,
+                                     const std::string& baseUrl,
+                                     const std::filesystem::path& resumeFrom, int killAt) {
+  TempDir told;
+  const std::filesystem::path calls = told.path() / "calls.txt";
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, calls.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> words{KILLED_RUN_PATH, baseUrl, folder.string(), resumeFrom.string(),
+                                 std::to_string(killAt)};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  EXPECT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed at " << killAt;
+  std::vector<std::string> lines;
+  std::istringstream in(readFileBytes(calls));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// An in-process run into folder; stopAt, when given, stops it once progress reaches it.
+ExportSummary runInto(const std::filesystem::path& folder, const std::string& baseUrl,
+                      const std::filesystem::path& resumeFrom = {}, int stopAt = -1) {
+  std::stop_source stop;
+  RunSettings settings{baseUrl, folder, std::chrono::milliseconds(1), stop.get_token()};
+  settings.resumeFrom = resumeFrom;
+  RecordingObserver observer;
+  observer.onProgress = [&](int position) {
+    if (stopAt >= 0 && position >= stopAt) stop.request_stop();
+  };
+  try {
+    return runExport(settings, {"PHPSESSID=p"}, &observer);
+  } catch (const RunFailed& failed) {
+    return failed.kept();
+  }
+}
+
 class CrashAndResume : public ::testing::Test {
  protected:
   FakeSns sns;
@@ -218,4 +267,53 @@ TEST_F(CrashAndResume, KilledAtRandomMomentsAndResumedGivesTheUninterruptedExpor
     }
   }
   std::cout << "crash seed: " << seed << ": " << kChains << " chains, " << kills << " kills\n";
+}
+
+// A resumed run killed after each file call of its start in turn (creating its journal and
+// document, writing their first bytes, creating its image folder, putting their names on disk):
+// the unfinished export offered then goes on at the cost of the chain, never afresh, and the
+// complete run leaves one export in the folder.
+TEST_F(CrashAndResume, AResumedRunKilledAtAnyCallOfItsStartLeavesTheChainToGoOn) {
+  scriptGeneratedAccount(sns, {.months = 1,
+                               .entries = 6,
+                               .albums = 1,
+                               .fewestPictures = 1,
+                               .mostPictures = 2,
+                               .smallestImage = 100,
+                               .largestImage = 1'000});
+  TempDir whole;
+  const ExportSummary uninterrupted = runInto(whole.path(), sns.baseUrl());
+  const std::string expected = readFileBytes(uninterrupted.document);
+  const std::size_t wholeRequests = sns.requests().size();
+
+  bool startCut = false;
+  for (int killAt = 1; !startCut; ++killAt) {
+    SCOPED_TRACE("killed after file call " + std::to_string(killAt));
+    TempDir folder;
+    // Entries take the progress positions 100 to 199: half of them recorded.
+    const ExportSummary first = runInto(folder.path(), sns.baseUrl(), {}, 150);
+    ASSERT_GT(first.entries, 0);
+    ASSERT_LT(first.entries, uninterrupted.entries);
+    const std::vector<std::string> calls =
+        runKilledAt(folder.path(), sns.baseUrl(), first.document, killAt);
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(killAt));
+    std::cout << "killed after " << calls.back() << '\n';
+    // The start ends once the names of its outputs are on disk.
+    startCut = calls.back() == "sync " + folder.path().string();
+
+    const std::filesystem::path offered = unfinishedExportToOffer(folder.path());
+    ASSERT_FALSE(offered.empty());
+    sns.clearRequests();
+    const ExportSummary complete = runInto(folder.path(), sns.baseUrl(), offered);
+    ASSERT_FALSE(complete.document.empty());
+    EXPECT_EQ(readFileBytes(complete.document), expected);
+    EXPECT_EQ(complete.reusedEntries, first.entries);
+    EXPECT_LT(sns.requests().size(), wholeRequests);
+
+    const std::string stamp = complete.imageFolder.filename().string();
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{complete.document.filename().string(), stamp}));
+  }
 }
