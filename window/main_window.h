@@ -11,19 +11,16 @@
 #include <vector>
 
 #include "frontend/export_session.h"
+#include "hint_text.h"
 #include "io/settings.h"
 #include "run_controller.h"
 #include "run_report.h"
+#include "window_controls.h"
 
 class QCloseEvent;
 class QEvent;
 class QShowEvent;
 class QDialog;
-class QLabel;
-class QLineEdit;
-class QMessageBox;
-class QProgressBar;
-class QPushButton;
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
@@ -32,10 +29,9 @@ namespace mirebay {
 class SessionCookieJar;
 
 // The main window: the address of the portal, the browser to sign in with, a hint line, and
-// the bar with the button that stops a run or starts the next one. The first signed-in page of
-// the SNS starts an export; after it has ended, only a deliberate action starts another.
-// Widgets are found by their object names: url, connect, settings, browser, hint,
-// hintSettings, progress, runButton.
+// the bar with the button that stops a run or starts the next one (WindowControls). The first
+// signed-in page of the SNS starts an export; after it has ended, only a deliberate action starts
+// another.
 class MainWindow final : public QWidget {
   Q_OBJECT
 
@@ -46,7 +42,7 @@ class MainWindow final : public QWidget {
   // The folder the next run writes to, as shown.
   const std::filesystem::path& outputFolder() const { return m_outputFolder; }
   const Settings& settings() const { return m_settings; }
-  QWebEngineView* browser() const { return m_browser; }
+  QWebEngineView* browser() const { return m_ui.browser; }
   // Replaces the waits before automatic resumes (tests make them short).
   void setRetryWaits(RetryWaits waits) { m_session.setRetryWaits(std::move(waits)); }
 
@@ -74,7 +70,6 @@ class MainWindow final : public QWidget {
   void updateRetryCountdown();
 
  private:
-  void buildControls();
   // What the window does when it first shows: settings, the output folder, unfinished runs.
   void greet();
   // Uses settings from now on: the output folder, the portal, unfinished runs.
@@ -89,16 +84,14 @@ class MainWindow final : public QWidget {
   void reportCompleted(const FinishedExport& outcome);
   void resumeAfterFailure(const std::filesystem::path& document, FailureKind kind);
   void startRetryCountdown(const NextStep& next, const RunFailure& failure);
-  void showFailureBox(const RunFailure& failure, std::filesystem::path resumable);
+  void showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable);
   void backToReady();
   // After an export has ended: only the run button starts another.
   void offerAnotherExport();
   void setBusy(bool busy);
-  void setHint(const QString& text, bool offerSettings = false);
-  QString readyHint() const;
-  // While only the run button starts an export: what it does.
-  QString anotherExportHint() const;
-  QString siteName() const;
+  // The hint line says hint of the window's state now, with the settings link or without.
+  void setHint(Hint hint, bool offerSettings = false);
+  void setHintText(const QString& text, bool offerSettings = false);
   // sentence says in Japanese what could not be done; the error's line goes under 詳細.
   void showHandlerError(const QString& sentence, const std::exception& error);
   // Shows dialog and returns its result once it is closed. A modal dialog would make Qt drop
@@ -110,7 +103,6 @@ class MainWindow final : public QWidget {
   void settleForDialog();
   // Shows again the open dialogs of this window, so that they name its new native window.
   void reshowDialogs();
-  void addOpenButtons(QMessageBox& box, const FinishedExport& outcome);
   void findUnfinished();
 
   Settings m_settings;
@@ -140,15 +132,7 @@ class MainWindow final : public QWidget {
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
 
-  QWidget* m_content = nullptr;  // every control: disabled while a dialog is open
-  QLineEdit* m_urlEdit = nullptr;
-  QPushButton* m_connectButton = nullptr;
-  QPushButton* m_settingsButton = nullptr;
-  QWebEngineView* m_browser = nullptr;
-  QLabel* m_hintLabel = nullptr;
-  QLabel* m_hintSettings = nullptr;
-  QProgressBar* m_progressBar = nullptr;
-  QPushButton* m_runButton = nullptr;
+  WindowControls m_ui;
   SessionCookieJar* m_cookies;
   RunController m_controller;
 };
