@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDialog>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,7 +11,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
-#include <QWindow>
 #include <exception>
 
 #include "document/unfinished_exports.h"
@@ -36,7 +34,10 @@ constexpr int kDefaultHeight = 534;
 }  // namespace
 
 MainWindow::MainWindow(Settings settings, RunFunction run, QWidget* parent)
-    : QWidget(parent), m_cookies(new SessionCookieJar(this)), m_controller(std::move(run)) {
+    : QWidget(parent),
+      m_dialogs(*this, m_ui),
+      m_cookies(new SessionCookieJar(this)),
+      m_controller(std::move(run)) {
   setWindowTitle(kProgramName);
   // A CJK face so that Japanese renders.
   QFont font("Noto Sans CJK JP");
@@ -100,14 +101,14 @@ void MainWindow::findUnfinished() {
 
 void MainWindow::greet() {
   // A dialog opened before the window first showed is already asking.
-  if (m_closing || !m_ui.content->isEnabled()) return;
+  if (closing() || !m_ui.content->isEnabled()) return;
   if (!hasSite() || isPlaceholderSite(m_settings.snsBaseUrl)) {
     editSettings();
-    if (m_closing || !hasSite()) return;
+    if (closing() || !hasSite()) return;
   } else if (!m_outputProblem.isEmpty()) {
     OutputProblemBox box(m_outputProblem, m_outputFolder, this);
-    showAndWait(box);
-    if (m_closing) return;
+    m_dialogs.showAndWait(box);
+    if (closing()) return;
     if (box.settingsChosen()) editSettings();
   }
   // Nothing is requested before 接続: the person may first check the address or the settings.
@@ -122,7 +123,7 @@ void MainWindow::editSettings() {
     // The field's own check tells what is wrong with a folder typed in.
   }
   SettingsDialog dialog(m_settings, defaultFolder, this);
-  if (showAndWait(dialog) != QDialog::Accepted || m_closing) return;
+  if (m_dialogs.showAndWait(dialog) != QDialog::Accepted || closing()) return;
   const StoredSettings stored = dialog.stored();
   try {
     writeStoredSettings(stored);
@@ -142,15 +143,12 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 bool MainWindow::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  if (event->type() == QEvent::WinIdChange) reshowDialogs();
+  if (event->type() == QEvent::WinIdChange) m_dialogs.reshow();
   return handled;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  m_closing = true;
-  // Their handlers see m_closing once the dialogs have returned, and do nothing more.
-  for (QDialog* dialog : findChildren<QDialog*>())
-    if (dialog->isVisible()) dialog->reject();
+  m_dialogs.close();
   m_retryTimer.stop();
   m_controller.stopAndWait();
   event->accept();
@@ -192,7 +190,7 @@ void MainWindow::considerStarting() {
   try {
     // One run at a time: a page that completes again (a reload, a redirect) while a run goes
     // belongs to that run.
-    if (m_closing || m_asking || m_controller.isRunning() || m_retryTimer.isActive() ||
+    if (closing() || m_asking || m_controller.isRunning() || m_retryTimer.isActive() ||
         m_loadedUrl.isEmpty())
       return;
     if (!hasSite()) {
@@ -239,9 +237,9 @@ bool MainWindow::askAboutUnfinished() {
   const std::filesystem::path document = m_unfinished;
   UnfinishedBox box(document, this);
   m_asking = true;
-  showAndWait(box);
+  m_dialogs.showAndWait(box);
   m_asking = false;
-  if (m_closing) return false;
+  if (closing()) return false;
   switch (box.choice()) {
     case UnfinishedBox::Choice::Resume:
       m_unfinished.clear();  // answered: not asked again
@@ -330,7 +328,7 @@ void MainWindow::showRunStatus(const RunStatus& status) {
 }
 
 void MainWindow::runEnded(const RunEnd& end) {
-  if (m_closing) return;
+  if (closing()) return;
   const NextStep next = m_session.ended(end, m_stopAsked);
   if (next.action == NextStep::Action::Done) {
     reportCompleted(next.lastWritten);
@@ -351,8 +349,8 @@ void MainWindow::reportCompleted(const FinishedExport& outcome) {
   CompletionBox box(outcome, m_outputFolder, this);
   // The run is over whatever the box behind it still shows.
   setHintText(box.text());
-  showAndWait(box);
-  if (m_closing) return;
+  m_dialogs.showAndWait(box);
+  if (closing()) return;
   backToReady();
   offerAnotherExport();
 }
@@ -390,8 +388,8 @@ void MainWindow::updateRetryCountdown() {
 void MainWindow::showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable) {
   FailureBox box(failure, resumable, m_outputFolder, this);
   setHintText(box.text());
-  showAndWait(box);
-  if (m_closing) return;
+  m_dialogs.showAndWait(box);
+  if (closing()) return;
   backToReady();
   if (box.resumeChosen()) {
     resumeAfterFailure(resumable, failure.kind);
@@ -463,55 +461,7 @@ void MainWindow::setHintText(const QString& text, bool offerSettings) {
 
 void MainWindow::showHandlerError(const QString& sentence, const std::exception& error) {
   HandlerErrorBox box(sentence, error, this);
-  showAndWait(box);
-}
-
-void MainWindow::settleForDialog() {
-  if (!isVisible()) show();
-  // The browser's first surface makes Qt replace the window's native window once; until its
-  // render widget is there, a dialog would name a window about to go.
-  const auto settled = [this] {
-    return m_closing ||
-           (windowHandle() && windowHandle()->isExposed() && m_ui.browser->focusProxy());
-  };
-  if (settled()) return;
-  QEventLoop loop;
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, &loop, [&] {
-    if (settled()) loop.quit();
-  });
-  poll.start(20);
-  // A browser that never makes its widget does not hold the dialog back for long; a late
-  // replacement shows the dialog again (reshowDialogs).
-  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
-void MainWindow::reshowDialogs() {
-  for (QDialog* dialog : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
-    if (!dialog->isVisible()) continue;
-    dialog->hide();
-    dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
-  }
-}
-
-int MainWindow::showAndWait(QDialog& dialog) {
-  if (m_closing) return QDialog::Rejected;
-  settleForDialog();
-  if (m_closing) return QDialog::Rejected;
-  const bool wasEnabled = m_ui.content->isEnabled();
-  m_ui.content->setEnabled(false);
-  QEventLoop loop;
-  connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
-  dialog.setWindowModality(Qt::NonModal);
-  dialog.show();
-  dialog.raise();
-  dialog.activateWindow();
-  loop.exec(QEventLoop::DialogExec);
-  m_ui.content->setEnabled(wasEnabled);
-  return dialog.result();
+  m_dialogs.showAndWait(box);
 }
 
 }  // namespace mirebay

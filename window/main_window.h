@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_host.h"
 #include "frontend/export_session.h"
 #include "hint_text.h"
 #include "io/settings.h"
@@ -20,7 +21,6 @@
 class QCloseEvent;
 class QEvent;
 class QShowEvent;
-class QDialog;
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
@@ -74,6 +74,7 @@ class MainWindow final : public QWidget {
   void greet();
   // Uses settings from now on: the output folder, the portal, unfinished runs.
   void applySettings(Settings settings);
+  bool closing() const { return m_dialogs.isClosing(); }
   bool hasSite() const { return !m_settings.snsBaseUrl.empty(); }
   // Starts a run when a run may start, the page shown is a page of the SNS and its three
   // session cookies are known; otherwise says on screen what is missing.
@@ -89,20 +90,12 @@ class MainWindow final : public QWidget {
   // After an export has ended: only the run button starts another.
   void offerAnotherExport();
   void setBusy(bool busy);
-  // The hint line says hint of the window's state now, with the settings link or without.
+  // Shows hint as the window's state has it now, with the settings link or without.
   void setHint(Hint hint, bool offerSettings = false);
+  // A text of its own in the hint line: a box's sentence, the countdown.
   void setHintText(const QString& text, bool offerSettings = false);
   // sentence says in Japanese what could not be done; the error's line goes under 詳細.
   void showHandlerError(const QString& sentence, const std::exception& error);
-  // Shows dialog and returns its result once it is closed. A modal dialog would make Qt drop
-  // the window manager's close of this window, and a close must always end the program; so
-  // the dialog blocks nothing and the controls behind it are disabled meanwhile.
-  int showAndWait(QDialog& dialog);
-  // Shows the window, if it is not shown yet, and waits until its native window is final: a
-  // dialog is kept above the native window it names when it is shown.
-  void settleForDialog();
-  // Shows again the open dialogs of this window, so that they name its new native window.
-  void reshowDialogs();
   void findUnfinished();
 
   Settings m_settings;
@@ -118,7 +111,6 @@ class MainWindow final : public QWidget {
   bool m_armed = true;
   bool m_asking = false;
   bool m_stopAsked = false;
-  bool m_closing = false;
   bool m_greeted = false;
   // The countdown to an automatic resume: the failure it follows, shown when the person stops
   // the wait, and when the wait ends.
@@ -133,6 +125,7 @@ class MainWindow final : public QWidget {
   QUrl m_loadedUrl;
 
   WindowControls m_ui;
+  DialogHost m_dialogs;
   SessionCookieJar* m_cookies;
   RunController m_controller;
 };
