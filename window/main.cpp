@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QLoggingCategory>
-#include <QMessageBox>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -9,7 +8,7 @@
 #include "io/settings.h"
 #include "japanese_texts.h"
 #include "main_window.h"
-#include "run_report.h"
+#include "message_boxes.h"
 #include "stored_settings_file.h"
 #include "text/message_text.h"
 #include "version.h"
@@ -65,10 +64,9 @@ int main(int argc, char* argv[]) {
     std::fprintf(
         stderr, "%s\n",
         mirebay::forTerminal(std::string("mirebay-exporter: error: ") + error.what()).c_str());
-    QMessageBox box(QMessageBox::Critical, "Mirebay Exporter",
-                    "設定を読み込めませんでした。環境変数か設定ファイルの値を確かめてください。",
-                    QMessageBox::Ok);
-    box.setDetailedText(mirebay::technicalDetail(QString::fromStdString(error.what())));
+    mirebay::HandlerErrorBox box(
+        "設定を読み込めませんでした。環境変数か設定ファイルの値を確かめてください。", error,
+        nullptr);
     box.exec();
     return 1;
   }

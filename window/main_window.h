@@ -10,20 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "dialog_host.h"
 #include "frontend/export_session.h"
+#include "hint_text.h"
 #include "io/settings.h"
 #include "run_controller.h"
 #include "run_report.h"
+#include "window_controls.h"
 
 class QCloseEvent;
 class QEvent;
 class QShowEvent;
-class QDialog;
-class QLabel;
-class QLineEdit;
-class QMessageBox;
-class QProgressBar;
-class QPushButton;
 class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
@@ -32,10 +29,9 @@ namespace mirebay {
 class SessionCookieJar;
 
 // The main window: the address of the portal, the browser to sign in with, a hint line, and
-// the bar with the button that stops a run or starts the next one. The first signed-in page of
-// the SNS starts an export; after it has ended, only a deliberate action starts another.
-// Widgets are found by their object names: url, connect, settings, browser, hint,
-// hintSettings, progress, runButton.
+// the bar with the button that stops a run or starts the next one (WindowControls). The first
+// signed-in page of the SNS starts an export; after it has ended, only a deliberate action starts
+// another.
 class MainWindow final : public QWidget {
   Q_OBJECT
 
@@ -46,7 +42,7 @@ class MainWindow final : public QWidget {
   // The folder the next run writes to, as shown.
   const std::filesystem::path& outputFolder() const { return m_outputFolder; }
   const Settings& settings() const { return m_settings; }
-  QWebEngineView* browser() const { return m_browser; }
+  QWebEngineView* browser() const { return m_ui.browser; }
   // Replaces the waits before automatic resumes (tests make them short).
   void setRetryWaits(RetryWaits waits) { m_session.setRetryWaits(std::move(waits)); }
 
@@ -74,11 +70,11 @@ class MainWindow final : public QWidget {
   void updateRetryCountdown();
 
  private:
-  void buildControls();
   // What the window does when it first shows: settings, the output folder, unfinished runs.
   void greet();
   // Uses settings from now on: the output folder, the portal, unfinished runs.
   void applySettings(Settings settings);
+  bool closing() const { return m_dialogs.isClosing(); }
   bool hasSite() const { return !m_settings.snsBaseUrl.empty(); }
   // Starts a run when a run may start, the page shown is a page of the SNS and its three
   // session cookies are known; otherwise says on screen what is missing.
@@ -89,28 +85,17 @@ class MainWindow final : public QWidget {
   void reportCompleted(const FinishedExport& outcome);
   void resumeAfterFailure(const std::filesystem::path& document, FailureKind kind);
   void startRetryCountdown(const NextStep& next, const RunFailure& failure);
-  void showFailureBox(const RunFailure& failure, std::filesystem::path resumable);
+  void showFailureBox(const RunFailure& failure, const std::filesystem::path& resumable);
   void backToReady();
   // After an export has ended: only the run button starts another.
   void offerAnotherExport();
   void setBusy(bool busy);
-  void setHint(const QString& text, bool offerSettings = false);
-  QString readyHint() const;
-  // While only the run button starts an export: what it does.
-  QString anotherExportHint() const;
-  QString siteName() const;
+  // Shows hint as the window's state has it now, with the settings link or without.
+  void setHint(Hint hint, bool offerSettings = false);
+  // A text of its own in the hint line: a box's sentence, the countdown.
+  void setHintText(const QString& text, bool offerSettings = false);
   // sentence says in Japanese what could not be done; the error's line goes under 詳細.
   void showHandlerError(const QString& sentence, const std::exception& error);
-  // Shows dialog and returns its result once it is closed. A modal dialog would make Qt drop
-  // the window manager's close of this window, and a close must always end the program; so
-  // the dialog blocks nothing and the controls behind it are disabled meanwhile.
-  int showAndWait(QDialog& dialog);
-  // Shows the window, if it is not shown yet, and waits until its native window is final: a
-  // dialog is kept above the native window it names when it is shown.
-  void settleForDialog();
-  // Shows again the open dialogs of this window, so that they name its new native window.
-  void reshowDialogs();
-  void addOpenButtons(QMessageBox& box, const FinishedExport& outcome);
   void findUnfinished();
 
   Settings m_settings;
@@ -126,7 +111,6 @@ class MainWindow final : public QWidget {
   bool m_armed = true;
   bool m_asking = false;
   bool m_stopAsked = false;
-  bool m_closing = false;
   bool m_greeted = false;
   // The countdown to an automatic resume: the failure it follows, shown when the person stops
   // the wait, and when the wait ends.
@@ -140,15 +124,8 @@ class MainWindow final : public QWidget {
   // The page that finished loading last; empty while another loads.
   QUrl m_loadedUrl;
 
-  QWidget* m_content = nullptr;  // every control: disabled while a dialog is open
-  QLineEdit* m_urlEdit = nullptr;
-  QPushButton* m_connectButton = nullptr;
-  QPushButton* m_settingsButton = nullptr;
-  QWebEngineView* m_browser = nullptr;
-  QLabel* m_hintLabel = nullptr;
-  QLabel* m_hintSettings = nullptr;
-  QProgressBar* m_progressBar = nullptr;
-  QPushButton* m_runButton = nullptr;
+  WindowControls m_ui;
+  DialogHost m_dialogs;
   SessionCookieJar* m_cookies;
   RunController m_controller;
 };

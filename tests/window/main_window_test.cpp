@@ -60,6 +60,28 @@ TEST(SnsPageTest, BeginsWithTheNormalisedBaseUrlLettersCaseless) {
   EXPECT_FALSE(isOnSnsHost("https://example.org/sns/", "https://sns.example.org/sns/"));
 }
 
+// The SNS first, so that an SNS inside the portal's folder is the SNS; the portal's pages are
+// those in the folder of its page.
+TEST(SnsPageTest, TellsWhereAPageIs) {
+  const char* const sns = "https://sns.example.org/sns/";
+  const char* const portal = "https://www.example.org/login/index.php?p=1";
+  struct Case {
+    const char* url;
+    const char* base;
+    PageKind expected;
+  } cases[] = {
+      {"https://sns.example.org/sns/home", sns, PageKind::Sns},
+      {"https://www.example.org/login/sns/home", "https://www.example.org/login/sns/",
+       PageKind::Sns},
+      {"https://www.example.org/login/form", sns, PageKind::Portal},
+      {"about:blank", sns, PageKind::Portal},
+      {"https://www.example.org/login2/", sns, PageKind::PortalHost},
+      {"https://SNS.example.org/help", sns, PageKind::SnsHost},
+      {"https://other.example.net/", sns, PageKind::Elsewhere},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pageKind(c.url, c.base, portal), c.expected) << c.url;
+}
+
 TEST(MainWindowTest, StartsReadyWithTheDesignedLayout) {
   MainWindow window({"http://127.0.0.1:1/sns/", "http://127.0.0.1:1/会員/portal"}, idleRun());
   // The hint names the site and the folder.
