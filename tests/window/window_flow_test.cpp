@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "document/journal_records.h"
 #include "generated_account.h"
 #include "settings_dialog.h"
 #include "stored_settings_file.h"
@@ -31,7 +32,8 @@ using ProgressStep = ScriptedRun::ProgressStep;
 std::filesystem::path unfinishedExport(const std::filesystem::path& folder, const char* stamp) {
   const std::filesystem::path document = folder / ("tavsns_" + std::string(stamp) + ".txt");
   writeFileBytes(document, "{");
-  writeFileBytes(folder / ("tavsns_" + std::string(stamp) + ".journal"), "x");
+  writeFileBytes(folder / ("tavsns_" + std::string(stamp) + ".journal"),
+                 journalStart("https://sns.example/sns/"));
   return document;
 }
 
