@@ -297,6 +297,12 @@ void measureScalingPages() {
   measureScaling("pictures: lines of near misses",
                  "<a href=\"./?a=page_fh_album_image_show\"><img src=\"x\" alt=\"\" /></a>\n",
                  [&](const std::string& page) { return parseAlbumPictures(base, page).size(); });
+  // Every picture's caption paragraph left open: each one's search for its "</p>" once ran to
+  // the end of the page.
+  measureScaling("pictures: captions never closed",
+                 "<a href=\"./?a=page_fh_album_image_show\"><img src=\"x\" /></a><a "
+                 "href=\"y\">写真を編集</a><p class=\"text\">c\n",
+                 [&](const std::string& page) { return parseAlbumPictures(base, page).size(); });
   measureScaling("edit links: capitals, lines", "<A HREF=\"x\">\n",
                  [](const std::string& page) { return parseEditLinks(kEditUrl, page).size(); });
   measureScaling("comments: deleted ones", commentWithoutText(3), [](const std::string& page) {

@@ -131,6 +131,18 @@ std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const s
     const std::optional<std::string_view> href = page.attribute(a, "href");
     return href && findAsciiCaseless(*href, "a=page_fh_album_image_show") != std::string_view::npos;
   };
+  // The first "</p>" from a tag on. Captions come in page order, so a search starts only past the
+  // last one's answer, and a page whose captions are never closed is searched once, not once a
+  // picture.
+  std::size_t paragraphEnd = 0;
+  bool paragraphEndKnown = false;
+  auto paragraphEndFrom = [&](std::size_t from) {
+    if (!paragraphEndKnown || (paragraphEnd != PageMarkup::npos && paragraphEnd < from)) {
+      paragraphEnd = page.findEnd(from, "p");
+      paragraphEndKnown = true;
+    }
+    return paragraphEnd;
+  };
   std::size_t a = page.findStart(0, "a");
   while (a != PageMarkup::npos) {
     std::size_t next = page.findStart(a + 1, "a");
@@ -154,7 +166,7 @@ std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const s
            !page.hasClass(caption, "text")) {
     }
     const std::size_t captionEnd =
-        caption == PageMarkup::npos ? PageMarkup::npos : page.findEnd(caption + 1, "p");
+        caption == PageMarkup::npos ? PageMarkup::npos : paragraphEndFrom(caption + 1);
     if (captionEnd != PageMarkup::npos)
       pictures.push_back({cleanImageUrl(baseUrl, std::string(*source)),
                           std::string(page.between(caption, captionEnd))});

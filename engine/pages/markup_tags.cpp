@@ -15,12 +15,14 @@ constexpr std::size_t npos = std::string_view::npos;
 constexpr std::array<std::string_view, 8> kTextElements = {
     "textarea", "title", "script", "style", "xmp", "iframe", "noembed", "noframes"};
 
-// Reads the attributes of a tag from at (just after its name) to its ">"; returns the position
-// after the ">", or npos when the tag is left open.
-std::size_t readAttributes(std::string_view text, std::size_t at, MarkupTag& tag) {
+// Reads the attributes of a tag from at (just after its name) up to its ">" or the end of text,
+// calling visit(name, value) for each until it returns false. Returns the position of the ">",
+// or npos when the text ends first (a tag left open) or visit stopped.
+template <typename Visit>
+std::size_t readAttributes(std::string_view text, std::size_t at, const Visit& visit) {
   while (at < text.size()) {
     const char c = text[at];
-    if (c == '>') return at + 1;
+    if (c == '>') return at;
     if (isAsciiWhitespace(c) || c == '/') {
       ++at;
       continue;
@@ -46,7 +48,7 @@ std::size_t readAttributes(std::string_view text, std::size_t at, MarkupTag& tag
         value = text.substr(valueStart, at - valueStart);
       }
     }
-    tag.attributes.emplace_back(name, value);
+    if (!visit(name, value)) return npos;
   }
   return npos;
 }
@@ -58,9 +60,17 @@ bool MarkupTag::is(std::string_view tagName) const {
 }
 
 std::optional<std::string_view> MarkupTag::attribute(std::string_view attributeName) const {
-  for (const auto& [key, value] : attributes)
-    if (equalsAsciiCaseless(key, attributeName)) return value;
-  return std::nullopt;
+  return attributeIn(attributes, attributeName);
+}
+
+std::optional<std::string_view> attributeIn(std::string_view attributes,
+                                            std::string_view attributeName) {
+  std::optional<std::string_view> found;
+  readAttributes(attributes, 0, [&](std::string_view name, std::string_view value) {
+    if (equalsAsciiCaseless(name, attributeName)) found = value;
+    return !found;
+  });
+  return found;
 }
 
 void forEachTag(std::string_view text, const std::function<bool(const MarkupTag&)>& visit) {
@@ -91,15 +101,16 @@ void forEachTag(std::string_view text, const std::function<bool(const MarkupTag&
     while (nameEnd < text.size() && !isAsciiWhitespace(text[nameEnd]) && text[nameEnd] != '/' &&
            text[nameEnd] != '>')
       ++nameEnd;
+    const std::size_t close =
+        readAttributes(text, nameEnd, [](std::string_view, std::string_view) { return true; });
+    if (close == npos) return;
     tag.name = text.substr(nameStart, nameEnd - nameStart);
     tag.end = end;
-    tag.attributes.clear();
-    const std::size_t after = readAttributes(text, nameEnd, tag);
-    if (after == npos) return;
+    tag.attributes = text.substr(nameEnd, close - nameEnd);
     tag.begin = at;
-    tag.finish = after;
+    tag.finish = close + 1;
     if (!visit(tag)) return;
-    at = after;
+    at = tag.finish;
     if (end) continue;
     if (tag.is("plaintext")) return;
     for (std::string_view element : kTextElements) {

@@ -4,8 +4,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace mirebay {
 
@@ -13,7 +11,9 @@ namespace mirebay {
 struct MarkupTag {
   std::string_view name;
   bool end = false;
-  std::vector<std::pair<std::string_view, std::string_view>> attributes;  // name, value
+  // The source from just after the name to just before the ">". Attributes are read from it when
+  // asked for, so that a tag of a million attributes costs no memory.
+  std::string_view attributes;
   // Where the tag stands in the text: its "<" and just after its ">".
   std::size_t begin = 0;
   std::size_t finish = 0;
@@ -22,6 +22,11 @@ struct MarkupTag {
   // The value of the first attribute of that name (ASCII case ignored), if there is one.
   std::optional<std::string_view> attribute(std::string_view attributeName) const;
 };
+
+// The value of the first attribute of that name (ASCII case ignored) in attributes, a tag's source
+// from just after its name to just before its ">".
+std::optional<std::string_view> attributeIn(std::string_view attributes,
+                                            std::string_view attributeName);
 
 // Calls visit for every tag of text, in page order, until it returns false. What a browser reads
 // as text is skipped: comments, and the content of text elements (textarea, title, script,

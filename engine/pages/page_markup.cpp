@@ -51,19 +51,8 @@ PageMarkup::PageMarkup(std::string_view text) : m_text(text) {
     Tag& kept = m_tags.emplace_back();
     kept.begin = static_cast<std::uint32_t>(tag.begin);
     kept.finish = static_cast<std::uint32_t>(tag.finish);
-    kept.end = tag.end;
-    kept.nameOffset = tag.end ? 2 : 1;
     kept.nameLength = static_cast<std::uint32_t>(tag.name.size());
-    kept.firstAttribute = static_cast<std::uint32_t>(m_attributes.size());
-    kept.attributeCount =
-        static_cast<std::uint16_t>(std::min<std::size_t>(tag.attributes.size(), UINT16_MAX));
-    for (std::size_t i = 0; i < kept.attributeCount; ++i) {
-      const auto& [name, value] = tag.attributes[i];
-      m_attributes.push_back({static_cast<std::uint32_t>(name.data() - text.data()),
-                              static_cast<std::uint32_t>(name.size()),
-                              static_cast<std::uint32_t>(value.data() - text.data()),
-                              static_cast<std::uint32_t>(value.size())});
-    }
+    kept.end = tag.end;
     return true;
   });
 }
@@ -79,12 +68,8 @@ bool PageMarkup::isEnd(std::size_t tag, std::string_view name) const {
 std::optional<std::string_view> PageMarkup::attribute(std::size_t tag,
                                                       std::string_view name) const {
   const Tag& kept = m_tags[tag];
-  for (std::uint32_t i = 0; i < kept.attributeCount; ++i) {
-    const Attribute& found = m_attributes[kept.firstAttribute + i];
-    if (equalsAsciiCaseless(m_text.substr(found.name, found.nameLength), name))
-      return m_text.substr(found.value, found.valueLength);
-  }
-  return std::nullopt;
+  const std::size_t attributes = nameStart(kept) + kept.nameLength;
+  return attributeIn(m_text.substr(attributes, kept.finish - 1 - attributes), name);
 }
 
 bool PageMarkup::attributeIs(std::size_t tag, std::string_view name, std::string_view value) const {

@@ -50,30 +50,23 @@ class PageMarkup {
   bool onlySpaceBetween(std::size_t open, std::size_t close) const;
 
  private:
-  // Offsets into the text, kept small so that a large page's tags stay within the caches.
+  // Offsets into the text, twelve bytes a tag and nothing more: a large page's tags stay within
+  // the caches, and a hostile page's stay one allocation that the allocator can reuse. Attributes
+  // are read from the text when asked for.
   struct Tag {
     std::uint32_t begin = 0;   // its "<"
     std::uint32_t finish = 0;  // just after its ">"
-    std::uint32_t firstAttribute = 0;
-    std::uint16_t attributeCount = 0;
-    std::uint8_t nameOffset = 1;  // 2 for an end tag
-    bool end = false;
-    std::uint32_t nameLength = 0;
-  };
-  struct Attribute {
-    std::uint32_t name = 0;
-    std::uint32_t nameLength = 0;
-    std::uint32_t value = 0;
-    std::uint32_t valueLength = 0;
+    std::uint32_t nameLength : 31 = 0;
+    std::uint32_t end : 1 = 0;
   };
 
+  static std::size_t nameStart(const Tag& tag) { return tag.begin + (tag.end ? 2 : 1); }
   std::string_view nameOf(const Tag& tag) const {
-    return m_text.substr(tag.begin + tag.nameOffset, tag.nameLength);
+    return m_text.substr(nameStart(tag), tag.nameLength);
   }
 
   std::string_view m_text;
   std::vector<Tag> m_tags;
-  std::vector<Attribute> m_attributes;
 };
 
 // text without the line breaks at either end and the white space beyond them: a cell written on
