@@ -273,14 +273,15 @@ std::string repeated(const std::string& piece, std::size_t bytes) {
 }
 
 // The time of an extractor on a hostile page of 1 MB and of 4 MB of the same shape: linear time
-// gives a ratio near 4, quadratic near 16; above 10 fails the benchmark.
+// gives a ratio near 4, quadratic near 16; above 10 fails the benchmark. extract returns how many
+// items it got wrong: found in near misses, or lost.
 void measureScaling(const char* name, const std::string& piece,
                     const std::function<std::size_t(const std::string&)>& extract) {
   Times times[2];
   std::size_t bytes[2] = {1 << 20, 4 << 20};
   for (int i = 0; i < 2; ++i) {
     const std::string page = repeated(piece, bytes[i]);
-    times[i] = medianTimes([&] { check(extract(page) == 0, std::string(name) + " found"); }, 3);
+    times[i] = medianTimes([&] { check(extract(page) == 0, std::string(name) + ": wrong"); }, 3);
   }
   const double ratio = times[1].cpuMs / std::max(times[0].cpuMs, 0.001);
   std::printf("  %-44s 1 MB cpu %8.1f ms, 4 MB cpu %8.1f ms (x%.1f)\n", name, times[0].cpuMs,
@@ -298,11 +299,21 @@ void measureScalingPages() {
                  "<a href=\"./?a=page_fh_album_image_show\"><img src=\"x\" alt=\"\" /></a>\n",
                  [&](const std::string& page) { return parseAlbumPictures(base, page).size(); });
   // Every picture's caption paragraph left open: each one's search for its "</p>" once ran to
-  // the end of the page.
-  measureScaling("pictures: captions never closed",
-                 "<a href=\"./?a=page_fh_album_image_show\"><img src=\"x\" /></a><a "
-                 "href=\"y\">写真を編集</a><p class=\"text\">c\n",
-                 [&](const std::string& page) { return parseAlbumPictures(base, page).size(); });
+  // the end of the page. Every picture is kept, with its own caption alone.
+  const std::string openCaption =
+      "<a href=\"./?a=page_fh_album_image_show\"><img src=\"x\" /></a><a "
+      "href=\"y\">写真を編集</a><p class=\"text\">c\n";
+  auto captionsWrong = [&](const std::string& page) {
+    const std::vector<AlbumPicture> pictures = parseAlbumPictures(base, page);
+    return page.size() / openCaption.size() - pictures.size() +
+           std::ranges::count_if(pictures,
+                                 [](const AlbumPicture& p) { return p.description != "c\n"; });
+  };
+  measureScaling("pictures: captions never closed", openCaption, captionsWrong);
+  // The same with one "</p>" at the very end: each caption once ran to it, a caption output
+  // growing with the square of the page.
+  measureScaling("pictures: one caption end, at the page's end", openCaption,
+                 [&](const std::string& page) { return captionsWrong(page + "</p>"); });
   measureScaling("edit links: capitals, lines", "<A HREF=\"x\">\n",
                  [](const std::string& page) { return parseEditLinks(kEditUrl, page).size(); });
   measureScaling("comments: deleted ones", commentWithoutText(3), [](const std::string& page) {

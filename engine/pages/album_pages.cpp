@@ -131,18 +131,6 @@ std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const s
     const std::optional<std::string_view> href = page.attribute(a, "href");
     return href && findAsciiCaseless(*href, "a=page_fh_album_image_show") != std::string_view::npos;
   };
-  // The first "</p>" from a tag on. Captions come in page order, so a search starts only past the
-  // last one's answer, and a page whose captions are never closed is searched once, not once a
-  // picture.
-  std::size_t paragraphEnd = 0;
-  bool paragraphEndKnown = false;
-  auto paragraphEndFrom = [&](std::size_t from) {
-    if (!paragraphEndKnown || (paragraphEnd != PageMarkup::npos && paragraphEnd < from)) {
-      paragraphEnd = page.findEnd(from, "p");
-      paragraphEndKnown = true;
-    }
-    return paragraphEnd;
-  };
   std::size_t a = page.findStart(0, "a");
   while (a != PageMarkup::npos) {
     std::size_t next = page.findStart(a + 1, "a");
@@ -165,12 +153,22 @@ std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const s
     while ((caption = page.findStart(caption + 1, "p", following)) != PageMarkup::npos &&
            !page.hasClass(caption, "text")) {
     }
-    const std::size_t captionEnd =
-        caption == PageMarkup::npos ? PageMarkup::npos : paragraphEndFrom(caption + 1);
-    if (captionEnd != PageMarkup::npos)
-      pictures.push_back({cleanImageUrl(baseUrl, std::string(*source)),
-                          std::string(page.between(caption, captionEnd))});
     a = following;
+    if (caption == PageMarkup::npos) continue;
+    // The caption ends where a browser ends its paragraph. One left open never runs on into the
+    // next picture's link, which a browser shows after it.
+    std::size_t captionEnd = page.paragraphEnd(caption);
+    if (!page.isEnd(captionEnd, "p")) {
+      for (std::size_t link = page.findStart(caption + 1, "a", captionEnd);
+           link != PageMarkup::npos; link = page.findStart(link + 1, "a", captionEnd)) {
+        if (showsPicture(link)) {
+          captionEnd = link;
+          break;
+        }
+      }
+    }
+    pictures.push_back({cleanImageUrl(baseUrl, std::string(*source)),
+                        std::string(page.between(caption, captionEnd))});
   }
   return pictures;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "model/export_error.h"
@@ -30,6 +31,28 @@ void appendWithoutComments(std::string& out, std::string_view source) {
     at = close == std::string_view::npos ? source.size() : close + 3;
   }
   if (at < source.size()) out.append(source.substr(at));
+}
+
+// Start tags before which a browser closes an open paragraph: the blocks a paragraph cannot hold,
+// and the cells, rows and table parts that end the cell around it.
+constexpr std::string_view kClosesParagraph[] = {
+    "address",    "article", "aside",  "blockquote", "caption",   "center", "col",     "colgroup",
+    "dd",         "details", "dialog", "dir",        "div",       "dl",     "dt",      "fieldset",
+    "figcaption", "figure",  "footer", "form",       "h1",        "h2",     "h3",      "h4",
+    "h5",         "h6",      "header", "hgroup",     "hr",        "li",     "listing", "main",
+    "menu",       "nav",     "ol",     "p",          "plaintext", "pre",    "search",  "section",
+    "summary",    "table",   "tbody",  "td",         "tfoot",     "th",     "thead",   "tr",
+    "ul",         "xmp"};
+// Elements a paragraph may hold whose end tags would otherwise end the element around it.
+constexpr std::string_view kHeldContainers[] = {"applet", "button", "marquee", "object"};
+// Besides the blocks' own, the end tags that close an element around a paragraph, and so the
+// paragraph.
+constexpr std::string_view kEndsAroundParagraph[] = {"body",   "html",    "applet",
+                                                     "button", "marquee", "object"};
+
+bool isOneOf(std::string_view name, std::span<const std::string_view> names) {
+  return std::ranges::any_of(
+      names, [&](std::string_view listed) { return equalsAsciiCaseless(name, listed); });
 }
 
 }  // namespace
@@ -106,11 +129,35 @@ std::size_t PageMarkup::findEnd(std::size_t from, std::string_view name, std::si
 std::size_t PageMarkup::elementEnd(std::size_t tag) const {
   static constexpr std::string_view kUnnested[] = {"a", "p", "li", "dt", "dd", "td", "th", "tr"};
   const std::string_view name = nameOf(m_tags[tag]);
-  bool closedByItself = false;
-  for (std::string_view unnested : kUnnested) closedByItself |= equalsAsciiCaseless(name, unnested);
+  const bool closedByItself = isOneOf(name, kUnnested);
   for (std::size_t later = tag + 1; later < m_tags.size(); ++later) {
     if (!equalsAsciiCaseless(nameOf(m_tags[later]), name)) continue;
     if (m_tags[later].end || closedByItself) return later;
+  }
+  return npos;
+}
+
+std::size_t PageMarkup::paragraphEnd(std::size_t p) const {
+  // Within an element the paragraph holds, blocks belong to that element.
+  std::size_t heldDepth = 0;
+  for (std::size_t later = p + 1; later < m_tags.size(); ++later) {
+    const std::string_view name = nameOf(m_tags[later]);
+    if (!m_tags[later].end) {
+      if (isOneOf(name, kHeldContainers))
+        ++heldDepth;
+      else if (heldDepth == 0 && isOneOf(name, kClosesParagraph))
+        return later;
+      continue;
+    }
+    if (heldDepth > 0 && isOneOf(name, kHeldContainers)) {
+      --heldDepth;
+      continue;
+    }
+    // A block's end tag ends the element around the paragraph (one that closes nothing is taken
+    // as such too); the void ones have no element to end.
+    const bool isVoid = equalsAsciiCaseless(name, "hr") || equalsAsciiCaseless(name, "col");
+    if ((isOneOf(name, kClosesParagraph) && !isVoid) || isOneOf(name, kEndsAroundParagraph))
+      return later;
   }
   return npos;
 }

@@ -40,6 +40,12 @@ class PageMarkup {
   // name, as a browser closes it there; npos when the text ends first.
   std::size_t elementEnd(std::size_t tag) const;
 
+  // The tag at which a browser ends the paragraph tag p starts: its "</p>", the start of a block
+  // a paragraph cannot hold (a div, a list, a table, a heading, the next paragraph...) or of the
+  // next cell or row, or the end tag of an element around it; npos when the text ends first.
+  // Looks no further than that tag.
+  std::size_t paragraphEnd(std::size_t p) const;
+
   // The source from just after tag open to just before tag close (close may be npos: the end of
   // the text).
   std::string_view between(std::size_t open, std::size_t close) const;

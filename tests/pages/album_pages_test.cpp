@@ -162,6 +162,63 @@ TEST(ParseAlbumPictures, CaptionsKeptAndNoPicturesGiveAnEmptyList) {
   EXPECT_TRUE(parseAlbumPictures(kBaseUrl, AlbumPage{}.text()).empty());
 }
 
+// A caption paragraph left open, as a browser tolerates, ends where a browser ends the paragraph:
+// every picture is kept, and no caption runs on into the pictures after it.
+TEST(ParseAlbumPictures, CaptionsEndWhereABrowserEndsTheParagraph) {
+  auto picture = [](const std::string& id, const std::string& caption) {
+    return pictureLines(id, "./img.php?filename=a_3_" + id + ".jpg&amp;m=pc", caption);
+  };
+  auto leftOpen = [&](const std::string& id, const std::string& caption) {
+    std::string lines = picture(id, caption);
+    return lines.erase(lines.rfind("</p>"), 4);
+  };
+  // The site's picture markup without its paragraph or list item, as a page of the bare shape.
+  auto bare = [](const std::string& id, const std::string& caption) {
+    return "<a href=\"./?m=pc&amp;a=page_fh_album_image_show&amp;id=" + id +
+           "\"><img src=\"./img.php?filename=a_3_" + id +
+           ".jpg&amp;m=pc\" /></a><a href=\"./?id=" + id + "\">写真を編集</a><p class=\"text\">" +
+           caption + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string pictures;
+    std::vector<std::string> captions;
+  };
+  const Case cases[] = {
+      {"left open in their list items",
+       leftOpen("11", "海") + leftOpen("12", "空"),
+       {"海\n", "空\n"}},
+      {"the next picture's paragraph",
+       picture("11", "海<p>続き") + picture("12", "空"),
+       {"海", "空"}},
+      {"a block",
+       picture("11", "海<div>地図</div>") + leftOpen("12", "空<h3>見出し</h3>"),
+       {"海", "空"}},
+      {"the cell around it",
+       "<table><tr><td><p class=\"photo\"><a href=\"./?a=page_fh_album_image_show\">"
+       "<img src=\"./t.jpg\" /></a><a href=\"./?id=1\">写真を編集</a></p><p class=\"text\">海"
+       "</td><td>隣</td></tr></table>\n",
+       {"海"}},
+      // An element a paragraph holds ends only itself.
+      {"an object inside it",
+       leftOpen("11", "動画<object><param name=\"a\" /></object><b>続き</b>"),
+       {"動画<object><param name=\"a\" /></object><b>続き</b>\n"}},
+      // Each caption once ran to the one "</p>" at the end of the page.
+      {"one end tag at the very end of the page",
+       bare("1", "一") + bare("2", "二") + "</p>\n",
+       {"一\n", "二\n"}},
+      {"never closed at all", bare("1", "一") + bare("2", "二"), {"一\n", "二\n"}},
+  };
+  for (const Case& c : cases) {
+    AlbumPage page;
+    page.pictures = c.pictures;
+    std::vector<std::string> captions;
+    for (const AlbumPicture& p : parseAlbumPictures(kBaseUrl, page.text()))
+      captions.push_back(p.description);
+    EXPECT_EQ(captions, c.captions) << c.name;
+  }
+}
+
 TEST(ParseAlbumLinks, EveryDetailLinkResolvedAgainstTheBase) {
   auto albumLine = [](const std::string& href, const std::string& alt) {
     return "<td><a href=\"" + href +

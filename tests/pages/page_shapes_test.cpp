@@ -84,6 +84,10 @@ const std::vector<Shape>& shapes() {
        }},
       {"line breaks and indents between tags",
        [](const std::string& t) { return replaced(t, "><", ">\n\t\t<"); }},
+      {"picture captions left open",
+       [](const std::string& t) {
+         return replaced(t, "(写真を編集</a></p>\n<p class=\"text\">[^<]*)</p>\n", "$1");
+       }},
       {"all of them",
        [](const std::string& t) {
          std::string out = replaced(reversedAttributes(t), "><", ">\n  <");
