@@ -314,11 +314,38 @@ void measureScalingPages() {
   // growing with the square of the page.
   measureScaling("pictures: one caption end, at the page's end", openCaption,
                  [&](const std::string& page) { return captionsWrong(page + "</p>"); });
+  // Each caption holding an object left open, which lets the blocks after it belong to the
+  // caption: each one once ran to the page's one "</p>".
+  const std::string objectCaption =
+      "<a href=\"./?a=page_fh_album_image_show\"><img src=\"x\" /></a><a "
+      "href=\"y\">写真を編集</a><p class=\"text\">c<object>\n";
+  measureScaling(
+      "pictures: captions holding open objects", objectCaption, [&](const std::string& page) {
+        const std::vector<AlbumPicture> pictures = parseAlbumPictures(base, page + "</p>");
+        return page.size() / objectCaption.size() - pictures.size() +
+               std::ranges::count_if(
+                   pictures, [](const AlbumPicture& p) { return p.description != "c<object>\n"; });
+      });
   measureScaling("edit links: capitals, lines", "<A HREF=\"x\">\n",
                  [](const std::string& page) { return parseEditLinks(kEditUrl, page).size(); });
   measureScaling("comments: deleted ones", commentWithoutText(3), [](const std::string& page) {
     return parseDiaryComments(kCommentUrl, commentSection(page)).comments.size();
   });
+  // Comments with nothing closed but their terms, each body holding an object left open: each
+  // body ends where the next comment starts, not at the page's end.
+  const std::string openComment =
+      "<dl>\n<dt>2012年<br />5月4日<br />3:10<br /></dt>\n<dd>\n<div class=\"title\">\n"
+      "<p class=\"heading\"><a href=\"./?m=pc\">メンバー</a> さん\n<div class=\"body\">\n"
+      "<p class=\"text\">t<object>\n";
+  measureScaling("comments: paragraphs left open, open objects", openComment,
+                 [&](const std::string& page) {
+                   const std::vector<DiaryComment> comments =
+                       parseDiaryComments(kCommentUrl, commentSection(page)).comments;
+                   return page.size() / openComment.size() - comments.size() +
+                          std::ranges::count_if(comments, [](const DiaryComment& c) {
+                            return c.body != "t<object>\n" || c.name != "メンバー";
+                          });
+                 });
   measureScaling("sign-in check: open inputs", "<input type=\"password\" value=\"",
                  [](const std::string& page) { return std::size_t(holdsSignInForm(page)); });
   measureScaling("sign-in check: inputs outside a form", "<input type=password>",

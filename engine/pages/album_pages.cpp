@@ -153,22 +153,14 @@ std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const s
     while ((caption = page.findStart(caption + 1, "p", following)) != PageMarkup::npos &&
            !page.hasClass(caption, "text")) {
     }
+    // The next picture's link, where the search goes on.
     a = following;
+    while (a != PageMarkup::npos && !showsPicture(a)) a = page.findStart(a + 1, "a");
     if (caption == PageMarkup::npos) continue;
-    // The caption ends where a browser ends its paragraph. One left open never runs on into the
-    // next picture's link, which a browser shows after it.
-    std::size_t captionEnd = page.paragraphEnd(caption);
-    if (!page.isEnd(captionEnd, "p")) {
-      for (std::size_t link = page.findStart(caption + 1, "a", captionEnd);
-           link != PageMarkup::npos; link = page.findStart(link + 1, "a", captionEnd)) {
-        if (showsPicture(link)) {
-          captionEnd = link;
-          break;
-        }
-      }
-    }
+    // The caption ends where a browser ends its paragraph, and one left open at the latest before
+    // the next picture's link, which a browser shows after it.
     pictures.push_back({cleanImageUrl(baseUrl, std::string(*source)),
-                        std::string(page.between(caption, captionEnd))});
+                        std::string(page.between(caption, page.paragraphEnd(caption, a)))});
   }
   return pictures;
 }

@@ -128,19 +128,24 @@ std::size_t PageMarkup::findEnd(std::size_t from, std::string_view name, std::si
 
 std::size_t PageMarkup::elementEnd(std::size_t tag) const {
   static constexpr std::string_view kUnnested[] = {"a", "p", "li", "dt", "dd", "td", "th", "tr"};
+  static constexpr std::string_view kDefinitionParts[] = {"dt", "dd"};
   const std::string_view name = nameOf(m_tags[tag]);
   const bool closedByItself = isOneOf(name, kUnnested);
+  const bool definitionPart = isOneOf(name, kDefinitionParts);
   for (std::size_t later = tag + 1; later < m_tags.size(); ++later) {
+    if (definitionPart && !m_tags[later].end && isOneOf(nameOf(m_tags[later]), kDefinitionParts))
+      return later;
     if (!equalsAsciiCaseless(nameOf(m_tags[later]), name)) continue;
     if (m_tags[later].end || closedByItself) return later;
   }
   return npos;
 }
 
-std::size_t PageMarkup::paragraphEnd(std::size_t p) const {
+std::size_t PageMarkup::paragraphEnd(std::size_t p, std::size_t limit) const {
   // Within an element the paragraph holds, blocks belong to that element.
   std::size_t heldDepth = 0;
-  for (std::size_t later = p + 1; later < m_tags.size(); ++later) {
+  const std::size_t last = std::min(limit, m_tags.size());
+  for (std::size_t later = p + 1; later < last; ++later) {
     const std::string_view name = nameOf(m_tags[later]);
     if (!m_tags[later].end) {
       if (isOneOf(name, kHeldContainers))
@@ -159,7 +164,7 @@ std::size_t PageMarkup::paragraphEnd(std::size_t p) const {
     if ((isOneOf(name, kClosesParagraph) && !isVoid) || isOneOf(name, kEndsAroundParagraph))
       return later;
   }
-  return npos;
+  return last < m_tags.size() ? last : npos;
 }
 
 std::string_view PageMarkup::between(std::size_t open, std::size_t close) const {

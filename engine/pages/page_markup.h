@@ -37,14 +37,16 @@ class PageMarkup {
 
   // The tag that ends the element tag starts: the first later end tag of its name, or, for an
   // element that cannot hold itself (a, p, li, dt, dd, td, th, tr), the next start tag of its
-  // name, as a browser closes it there; npos when the text ends first.
+  // name (for a term or a description, of either), as a browser closes it there; npos when the
+  // text ends first.
   std::size_t elementEnd(std::size_t tag) const;
 
   // The tag at which a browser ends the paragraph tag p starts: its "</p>", the start of a block
   // a paragraph cannot hold (a div, a list, a table, a heading, the next paragraph...) or of the
   // next cell or row, or the end tag of an element around it; npos when the text ends first.
-  // Looks no further than that tag.
-  std::size_t paragraphEnd(std::size_t p) const;
+  // A paragraph still open at limit (where the next item of a list of them starts, which a
+  // browser shows after it) ends there. Looks no further than that tag.
+  std::size_t paragraphEnd(std::size_t p, std::size_t limit = npos) const;
 
   // The source from just after tag open to just before tag close (close may be npos: the end of
   // the text).

@@ -208,6 +208,11 @@ TEST(ParseAlbumPictures, CaptionsEndWhereABrowserEndsTheParagraph) {
        bare("1", "一") + bare("2", "二") + "</p>\n",
        {"一\n", "二\n"}},
       {"never closed at all", bare("1", "一") + bare("2", "二"), {"一\n", "二\n"}},
+      // The object lets the next picture's paragraph belong to it; the caption still ends at the
+      // next picture's link, not at the one end tag far after it.
+      {"an object left open in it",
+       bare("1", "一<object>") + bare("2", "二") + "</p>\n",
+       {"一<object>\n", "二\n"}},
   };
   for (const Case& c : cases) {
     AlbumPage page;

@@ -347,3 +347,54 @@ TEST(ParseDiaryComments, AMegabyteOfUnterminatedCommentHeaders) {
   ASSERT_EQ(comments.size(), 1u);
   EXPECT_EQ(comments[0].body, "一つ目");
 }
+
+namespace {
+
+// text with the last piece taken out.
+std::string without(std::string text, const std::string& piece) {
+  return text.erase(text.rfind(piece), piece.size());
+}
+
+}  // namespace
+
+// A comment's paragraphs left open, as a browser tolerates, end where a browser ends them: the
+// comment is kept, with its photos, and never takes in the comment after it. One its "</p>"
+// closes within the block reads as before.
+TEST(ParseDiaryComments, ParagraphsEndWhereABrowserEndsThem) {
+  const std::string time = "2012年<br />5月6日<br />9:05";
+  const std::string photos =
+      "<ul class=\"photo\">\n<li><a href=\"./img.php?filename=c.jpg&amp;m=pc\" "
+      "target=\"_blank\">写</a></li>\n</ul>\n";
+  const std::string next = commentBlock("2012年<br />5月7日<br />8:00", "鈴木", "", "次");
+  auto block = [&](const std::string& body) { return commentBlock(time, "山田", photos, body); };
+  struct Case {
+    const char* name;
+    std::string section;
+    std::string body;  // of the first comment; the next one always reads "次"
+  };
+  const Case cases[] = {
+      {"body left open", without(block("どうも"), "</p>"), "どうも\n"},
+      {"body left open before a block", without(block("どうも<div>地図</div>"), "</p>"), "どうも"},
+      {"body closed around a block", block("どうも<div>地図</div>"), "どうも<div>地図</div>"},
+      // An element the paragraph holds lets the blocks after it belong to it.
+      {"body and its block left open, holding an open object",
+       block("動画<object>").substr(0, block("動画<object>").rfind("</p>")), "動画<object>"},
+      {"heading left open", without(block("どうも"), "\n</p>"), "どうも"},
+      {"term left open", without(block("どうも"), "</dt>"), "どうも"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DiaryCommentPage page =
+        parseDiaryComments(kCommentUrl, commentPage("", c.section + next));
+    EXPECT_EQ(page.blocks.size(), 2u);
+    ASSERT_EQ(page.comments.size(), 2u);
+    EXPECT_EQ(page.comments[0].date, (DateTime{2012, 5, 6, 9, 5}));
+    EXPECT_EQ(page.comments[0].name, "山田");
+    EXPECT_EQ(page.comments[0].body, c.body);
+    EXPECT_EQ(
+        page.comments[0].images,
+        (std::vector<std::string>{"https://sns.example.org/sns/img.php?filename=c.jpg&m=pc"}));
+    EXPECT_EQ(page.comments[1].name, "鈴木");
+    EXPECT_EQ(page.comments[1].body, "次");
+  }
+}

@@ -88,6 +88,17 @@ const std::vector<Shape>& shapes() {
        [](const std::string& t) {
          return replaced(t, "(写真を編集</a></p>\n<p class=\"text\">[^<]*)</p>\n", "$1");
        }},
+      {"comment headings left open",
+       [](const std::string& t) {
+         return replaced(t, "(<p class=\"heading\">.*\n.*)\n</p>", "$1");
+       }},
+      {"comment bodies left open",
+       [](const std::string& t) {
+         return replaced(
+             t, "(<div class=\"body\">\n(<ul class=\"photo\">.*\n)?<p class=\"text\">[^<]*)</p>\n",
+             "$1");
+       }},
+      {"definition terms left open", [](const std::string& t) { return replaced(t, "</dt>", ""); }},
       {"all of them",
        [](const std::string& t) {
          std::string out = replaced(reversedAttributes(t), "><", ">\n  <");
