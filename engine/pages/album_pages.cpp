@@ -157,10 +157,10 @@ std::vector<AlbumPicture> parseAlbumPictures(const std::string& baseUrl, const s
     a = following;
     while (a != PageMarkup::npos && !showsPicture(a)) a = page.findStart(a + 1, "a");
     if (caption == PageMarkup::npos) continue;
-    // The caption ends where a browser ends its paragraph, and one left open at the latest before
-    // the next picture's link, which a browser shows after it.
+    // The caption ends at its "</p>", and one left open where a browser ends it, at the latest
+    // before the next picture's link, which a browser shows after it.
     pictures.push_back({cleanImageUrl(baseUrl, std::string(*source)),
-                        std::string(page.between(caption, page.paragraphEnd(caption, a)))});
+                        std::string(page.between(caption, page.writtenParagraphEnd(caption, a)))});
   }
   return pictures;
 }

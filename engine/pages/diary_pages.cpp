@@ -62,14 +62,6 @@ std::optional<DateTime> shownTime(const PageMarkup& page, std::size_t dt, bool f
   return makeDateTime(year[0], day[0], day[1], time[0], time[1], where);
 }
 
-// Where a paragraph of the comment block ending at blockEnd ends: at closed, where it ended when
-// closed, when that is its "</p>" within the block; else where a browser ends one left open, never
-// past the block, which the next comment follows.
-std::size_t commentParagraphEnd(const PageMarkup& page, std::size_t p, std::size_t closed,
-                                std::size_t blockEnd) {
-  return closed < blockEnd && page.isEnd(closed, "p") ? closed : page.paragraphEnd(p, blockEnd);
-}
-
 }  // namespace
 
 void parseDiaryEdit(const std::string& editUrl, const std::string& text, DiaryEntry& data) {
@@ -158,15 +150,16 @@ DiaryCommentPage parseDiaryComments(const std::string& pageUrl, const std::strin
 
     const std::size_t heading = page.findStart(page.elementEnd(dt), "p", end);
     if (heading == PageMarkup::npos || !page.hasClass(heading, "heading")) continue;
+    // A heading left open ends at the body's paragraph, which it cannot hold.
+    const std::size_t closed = page.elementEnd(heading);
     const std::size_t headingEnd =
-        commentParagraphEnd(page, heading, page.elementEnd(heading), end);
+        closed < end && page.isEnd(closed, "p") ? closed : page.paragraphEnd(heading, end);
     std::size_t body = headingEnd;
     while ((body = page.findStart(body, "p", end)) != PageMarkup::npos &&
            !page.hasClass(body, "text"))
       ++body;
     if (body == PageMarkup::npos) continue;
-    const std::size_t bodyEnd =
-        commentParagraphEnd(page, body, page.findEnd(body + 1, "p", end), end);
+    const std::size_t bodyEnd = page.writtenParagraphEnd(body, end);
 
     DiaryComment& comment = result.comments.emplace_back();
     comment.date = *date;

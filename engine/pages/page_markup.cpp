@@ -141,6 +141,11 @@ std::size_t PageMarkup::elementEnd(std::size_t tag) const {
   return npos;
 }
 
+std::size_t PageMarkup::writtenParagraphEnd(std::size_t p, std::size_t limit) const {
+  const std::size_t closed = findEnd(p + 1, "p", limit);
+  return closed < limit && isEnd(closed, "p") ? closed : paragraphEnd(p, limit);
+}
+
 std::size_t PageMarkup::paragraphEnd(std::size_t p, std::size_t limit) const {
   // Within an element the paragraph holds, blocks belong to that element.
   std::size_t heldDepth = 0;

@@ -47,6 +47,10 @@ class PageMarkup {
   // A paragraph still open at limit (where the next item of a list of them starts, which a
   // browser shows after it) ends there. Looks no further than that tag.
   std::size_t paragraphEnd(std::size_t p, std::size_t limit = npos) const;
+  // Where a paragraph of an item ending at limit ends as the site writes it: at its own "</p>"
+  // when one stands before limit, so that a closed paragraph keeps all it holds (blocks
+  // included); else where a browser ends one left open, never past limit.
+  std::size_t writtenParagraphEnd(std::size_t p, std::size_t limit) const;
 
   // The source from just after tag open to just before tag close (close may be npos: the end of
   // the text).

@@ -188,12 +188,12 @@ TEST(ParseAlbumPictures, CaptionsEndWhereABrowserEndsTheParagraph) {
       {"left open in their list items",
        leftOpen("11", "海") + leftOpen("12", "空"),
        {"海\n", "空\n"}},
-      {"the next picture's paragraph",
-       picture("11", "海<p>続き") + picture("12", "空"),
-       {"海", "空"}},
-      {"a block",
+      {"closed, holding a paragraph",
+       picture("11", "海<p>続き") + leftOpen("12", "空<p>続き"),
+       {"海<p>続き", "空"}},
+      {"closed, holding a block",
        picture("11", "海<div>地図</div>") + leftOpen("12", "空<h3>見出し</h3>"),
-       {"海", "空"}},
+       {"海<div>地図</div>", "空"}},
       {"the cell around it",
        "<table><tr><td><p class=\"photo\"><a href=\"./?a=page_fh_album_image_show\">"
        "<img src=\"./t.jpg\" /></a><a href=\"./?id=1\">写真を編集</a></p><p class=\"text\">海"
