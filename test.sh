@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 # Line tables only (-g1): a crash still names its file and line, for less compile and link time
 # than full debug information. The package is stripped either way.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build
 export QTWEBENGINE_DISABLE_SANDBOX=1
 cd build
