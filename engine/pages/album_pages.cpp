@@ -72,10 +72,12 @@ std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::
   return links;
 }
 
+const SiteList kAlbumList{"album list page", "the album list",
+                          "an album link (a picture \"詳細を見る\")", "page_fh_album_list"};
+
 void requireAlbumList(const std::string& pageUrl, const std::string& text,
                       const std::vector<std::string>& albumLinks) {
-  requireListPage("album list page", pageUrl, text, !albumLinks.empty(), "album list",
-                  "an album link (a picture \"詳細を見る\")", "page_fh_album_list");
+  requireListPage(kAlbumList, pageUrl, text, !albumLinks.empty());
 }
 
 Album parseAlbum(const std::string& baseUrl, const std::string& text, const std::string& pageUrl) {

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "model/records.h"
+#include "pages/page_fields.h"
 
 namespace mirebay {
 
 // The album links of one album list page, absolute against the SNS base URL.
 std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text);
+// The album list, paged: "?m=pc&a=page_fh_album_list&page=n".
+extern const SiteList kAlbumList;
 // Throws ExportError (FailureKind::SignedOut) unless the first album list page is the album
 // list: it shows album links or at least a link to the album list itself. What a site answers
 // when the session has expired, without a password field, must not pass for a member without

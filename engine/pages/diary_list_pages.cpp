@@ -23,8 +23,9 @@ std::vector<std::string> parseMonthLinks(const std::string& pageUrl, const std::
 
 void requireDiaryList(const std::string& pageUrl, const std::string& text,
                       const std::vector<std::string>& monthLinks) {
-  requireListPage("diary list page", pageUrl, text, !monthLinks.empty(), "diary list",
-                  "a month link (\"…月の一覧\")", "page_fh_diary_list");
+  requireListPage(
+      {"diary list page", "the diary list", "a month link (\"…月の一覧\")", "page_fh_diary_list"},
+      pageUrl, text, !monthLinks.empty());
 }
 
 std::vector<std::string> parseEditLinks(const std::string& pageUrl, const std::string& text) {

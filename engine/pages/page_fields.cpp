@@ -60,16 +60,15 @@ std::vector<std::string_view> readNumbers(std::string_view text, std::string_vie
   return text.empty() ? numbers : std::vector<std::string_view>{};
 }
 
-void requireListPage(std::string_view pageKind, const std::string& pageUrl, const std::string& text,
-                     bool showsItems, std::string_view listName, std::string_view item,
-                     std::string_view action) {
-  if (showsItems || linksToAction(text, action)) return;
-  std::string message = pageName(pageKind, pageUrl);
-  message.append(" is not the ").append(listName).append(": it holds neither ").append(item);
-  message.append(" nor a link to the ").append(listName).append(" (a=").append(action);
+void requireListPage(const SiteList& list, const std::string& pageUrl, const std::string& text,
+                     bool showsItems) {
+  if (showsItems || linksToAction(text, list.action)) return;
+  std::string message = pageName(list.pageKind, pageUrl);
+  message.append(" is not ").append(list.name).append(": it holds neither ").append(list.item);
+  message.append(" nor the site's link to its list (a=").append(list.action);
   message.append(
-      "). The site answered with a page of another kind, such as a sign-in step: sign "
-      "in again");
+      "). The site answered with a page of another kind, such as a sign-in step: sign in "
+      "again");
   throw ExportError(message, FailureKind::SignedOut);
 }
 

@@ -29,13 +29,23 @@ std::string pageName(std::string_view pageKind, const std::string& pageUrl);
 // when the whole text is not of that form.
 std::vector<std::string_view> readNumbers(std::string_view text, std::string_view format);
 
-// Throws ExportError (FailureKind::SignedOut) unless the first page of a list is that list: it
+// A list the site shows over pages, as the check of its pages names it: one of its pages
+// (pageKind, "month page"), the list itself (name, "the diary list"), one of its items (item),
+// and the action, the "a" parameter, of the site's list (diary or albums) it belongs to, which
+// every page of the signed-in site links to from its navigation.
+struct SiteList {
+  std::string_view pageKind;
+  std::string_view name;
+  std::string_view item;
+  std::string_view action;
+};
+
+// Throws ExportError (FailureKind::SignedOut) unless a page read as a page of list is one: it
 // shows an item, or at least the site's own link to the list (its action). A page of another
 // kind under the SNS base URL (a sign-in step without a password field, a single sign-on page)
-// must not pass for a list without items. item says what an item looks like, for the message.
-void requireListPage(std::string_view pageKind, const std::string& pageUrl, const std::string& text,
-                     bool showsItems, std::string_view listName, std::string_view item,
-                     std::string_view action);
+// shows no item either, and must not pass for the page that ends the list.
+void requireListPage(const SiteList& list, const std::string& pageUrl, const std::string& text,
+                     bool showsItems);
 
 // Whether text links (an "a" element's href) to a page of the SNS whose action, the "a"
 // parameter of its query, is action.

@@ -41,11 +41,13 @@ void readAlbum(ExportRun& run, JsonWriter& writer, JournalAlbum& recorded) {
   const std::vector<AlbumPicture> pictures = parseAlbumPictures(baseUrl, albumPage);
   writePictures(pictures);
   if (!pictures.empty()) {
+    static constexpr SiteList kPictures{"album page", "a page of the album's pictures",
+                                        "a picture (\"写真を編集\")", "page_fh_album_list"};
     pageThrough(
-        2, "album page", [&](int page) { return albumLink + "&page=" + std::to_string(page); },
-        [&](const std::string& pageUrl) {
-          const std::vector<AlbumPicture> more =
-              parseAlbumPictures(baseUrl, run.fetchPage(pageUrl));
+        kPictures, 2, [&](int page) { return albumLink + "&page=" + std::to_string(page); },
+        [&](const std::string& pageUrl) { return run.fetchPage(pageUrl); },
+        [&](const std::string&, const std::string& text) {
+          const std::vector<AlbumPicture> more = parseAlbumPictures(baseUrl, text);
           writePictures(more);
           return shownItems(more);
         },
@@ -63,12 +65,11 @@ std::vector<std::string> readAlbumLinks(ExportRun& run) {
   std::vector<std::string> albumLinks;
   run.progress().startPhase(RunPhase::AlbumListing);
   pageThrough(
-      1, "album list page",
+      kAlbumList, 1,
       [&](int page) { return baseUrl + "?m=pc&a=page_fh_album_list&page=" + std::to_string(page); },
-      [&](const std::string& pageUrl) {
-        const std::string listPage = run.fetchPage(pageUrl);
-        std::vector<std::string> links = parseAlbumLinks(baseUrl, listPage);
-        if (albumLinks.empty()) requireAlbumList(pageUrl, listPage, links);
+      [&](const std::string& pageUrl) { return run.fetchPage(pageUrl); },
+      [&](const std::string&, const std::string& text) {
+        std::vector<std::string> links = parseAlbumLinks(baseUrl, text);
         albumLinks.insert(albumLinks.end(), links.begin(), links.end());
         run.progress().itemDone(albumLinks.size());
         return links;

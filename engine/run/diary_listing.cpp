@@ -15,12 +15,16 @@ std::vector<std::string> readDiaryListing(ExportRun& run) {
 
   run.progress().startPhase(RunPhase::DiaryListing, monthLinks.size());
 
+  // A month's page is the diary list's, for one month.
+  static constexpr SiteList kMonth{"month page", "a page of a month's diary entries",
+                                   "an edit link (\"編集\")", "page_fh_diary_list"};
   std::vector<std::string> editLinks;
   for (const std::string& monthLink : monthLinks) {
     pageThrough(
-        1, "month page", [&](int page) { return monthLink + "&page=" + std::to_string(page); },
-        [&](const std::string& pageUrl) {
-          std::vector<std::string> links = parseEditLinks(monthLink, run.fetchPage(pageUrl));
+        kMonth, 1, [&](int page) { return monthLink + "&page=" + std::to_string(page); },
+        [&](const std::string& pageUrl) { return run.fetchPage(pageUrl); },
+        [&](const std::string&, const std::string& text) {
+          std::vector<std::string> links = parseEditLinks(monthLink, text);
           editLinks.insert(editLinks.end(), links.begin(), links.end());
           return links;
         });

@@ -20,12 +20,14 @@ void readEntry(ExportRun& run, const std::string& editLink, DiaryEntry& entry,
   const std::string viewUrl = diaryViewUrl(editLink);
   entry.date = parseDiaryDate(viewUrl, run.fetchPage(viewUrl));
 
+  static constexpr SiteList kComments{"diary comment page", "a page of the entry's comments",
+                                      "a comment block", "page_fh_diary_list"};
   entry.comments.clear();
   pageThrough(
-      1, "diary comment page",
-      [&](int page) { return viewUrl + "&order=asc&page=" + std::to_string(page); },
-      [&](const std::string& pageUrl) {
-        DiaryCommentPage comments = parseDiaryComments(pageUrl, run.fetchPage(pageUrl));
+      kComments, 1, [&](int page) { return viewUrl + "&order=asc&page=" + std::to_string(page); },
+      [&](const std::string& pageUrl) { return run.fetchPage(pageUrl); },
+      [&](const std::string& pageUrl, const std::string& text) {
+        DiaryCommentPage comments = parseDiaryComments(pageUrl, text);
         for (const DiaryComment& comment : comments.comments)
           imageUrls.insert(imageUrls.end(), comment.images.begin(), comment.images.end());
         entry.comments.insert(entry.comments.end(),

@@ -122,6 +122,69 @@ TEST_F(SignedOutRun, ADiaryListOfAnotherKindFailsAtOnceWithoutADocument) {
   }
 }
 
+// A session that expires while a list is paged through may be answered, in place of the list's
+// next page, with a sign-in step that has no password field. It shows nothing, as the page that
+// ends a list does, but it is no page of the site: the run stops there as signed out instead of
+// completing with the rest of the list missing. The site's own empty pages still end each list.
+TEST_F(SignedOutRun, AListEndsOnlyAtAnEmptyPageOfTheSite) {
+  const std::string month2 = kDiaryList + "&ym=1&page=2";
+  const std::string comments2 = "/sns/?m=pc&a=page_fh_diary&id=1&order=asc&page=2";
+  const std::string albumList2 = "/sns/?m=pc&a=page_fh_album_list&page=2";
+  const std::string pictures2 = "/sns/?m=pc&a=page_fh_album&id=1&page=2";
+  const std::string expired =
+      "<html><body><p>セッションの有効期限が切れました。もう一度ログインしてください。</p>"
+      "<p><a href=\"/portal/\">ログイン</a></p></body></html>";
+  const auto scriptAccount = [&] {
+    sns.setPage(kDiaryList, diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
+    sns.setPage(kDiaryList + "&ym=1&page=1",
+                monthPage({"./?m=pc&amp;a=page_h_diary_edit&amp;id=1"}));
+    sns.setPage("/sns/?m=pc&a=page_h_diary_edit&id=1", editPage({}));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1", viewPage("2012年<br />5月6日<br />21:30"));
+    sns.setPage("/sns/?m=pc&a=page_fh_diary&id=1&order=asc&page=1",
+                commentPage({{.body = "一つ目のコメント"}}));
+    sns.setPage("/sns/?m=pc&a=page_fh_album_list&page=1",
+                albumListPage({"./?m=pc&amp;a=page_fh_album&amp;id=1"}));
+    sns.setPage("/sns/?m=pc&a=page_fh_album&id=1",
+                albumPage({.pictures = {{"./img.php?filename=p1.jpg&amp;m=pc", "写真"}}}));
+    sns.setPage("/sns/img.php?filename=p1.jpg&m=pc", "picture", 200, "image/jpeg");
+  };
+  const std::pair<std::string, std::string> lists[] = {
+      {month2, monthPage({})},
+      {comments2, commentPage({})},
+      {albumList2, albumListPage({})},
+      {pictures2, picturePage({})},
+  };
+  for (const auto& [target, emptyPage] : lists) {
+    const std::tuple<const char*, std::string, int> ends[] = {
+        {"a sign-in step", expired, 200},
+        {"the site's empty page", emptyPage, 200},
+        {"the site's not-found page", kNotFoundPage, 404},
+    };
+    for (const auto& [name, end, status] : ends) {
+      SCOPED_TRACE(target + ": " + name);
+      TempDir folder;
+      tune = [&](RunSettings& settings) { settings.outputFolder = folder.path(); };
+      scriptAccount();
+      sns.setPage(target, end, status);
+      if (end != expired) {
+        run();
+        std::filesystem::path path;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+          if (entry.path().extension() == ".txt") path = entry.path();
+        const nlohmann::json document = nlohmann::json::parse(readFileBytes(path));
+        EXPECT_EQ(document["entries"][0]["comments"][0]["body"], "一つ目のコメント");
+        EXPECT_EQ(document["albums"][0]["images"][0]["filename"], "p1.jpg");
+        continue;
+      }
+      const ExportError failure = failureOf([&] { run(); });
+      EXPECT_EQ(failure.kind(), FailureKind::SignedOut);
+      EXPECT_PRED2(contains, failure.what(), sns.origin() + target);
+      EXPECT_PRED2(contains, failure.what(), "sign in again");
+      EXPECT_FALSE(completed);
+    }
+  }
+}
+
 TEST_F(SignedOutRun, AnAccountWithoutDiaryAndAlbumsStillCompletes) {
   scriptEmptySite();
   run();

@@ -4,7 +4,12 @@ namespace mirebay::test {
 
 namespace {
 
-const char* const kHead = "<html>\n<head><meta charset=\"UTF-8\"></head>\n<body>\n";
+// Every page of the signed-in site carries its navigation, with the links to the diary list and
+// the album list.
+const char* const kHead =
+    "<html>\n<head><meta charset=\"UTF-8\"></head>\n<body>\n<ul class=\"nav\">\n"
+    "<li><a href=\"./?m=pc&amp;a=page_fh_diary_list\">日記</a></li>\n"
+    "<li><a href=\"./?m=pc&amp;a=page_fh_album_list\">アルバム</a></li>\n</ul>\n";
 const char* const kTail = "</body>\n</html>\n";
 
 std::string pictureRows(const std::vector<PictureFields>& pictures) {
@@ -24,10 +29,7 @@ std::string pictureRows(const std::vector<PictureFields>& pictures) {
 }  // namespace
 
 std::string diaryListPage(const std::vector<std::string>& monthLinks) {
-  // The site's navigation links every signed-in page to the diary list.
-  std::string html = std::string(kHead) +
-                     "<ul class=\"nav\">\n<li><a href=\"./?m=pc&amp;a=page_fh_diary_list\">日記</a>"
-                     "</li>\n</ul>\n<ul>\n";
+  std::string html = std::string(kHead) + "<ul>\n";
   int month = 0;
   for (const std::string& link : monthLinks)
     html += "<li><a href=\"" + link + "\">2012年" + std::to_string(++month % 12 + 1) +
@@ -85,10 +87,7 @@ std::string commentPage(const std::vector<CommentFields>& comments) {
 }
 
 std::string albumListPage(const std::vector<std::string>& albumLinks) {
-  std::string html =
-      std::string(kHead) +
-      "<ul class=\"nav\">\n<li><a href=\"./?m=pc&amp;a=page_fh_album_list\">アルバム</a>"
-      "</li>\n</ul>\n";
+  std::string html = kHead;
   for (const std::string& link : albumLinks)
     html += "<p><a href=\"" + link + "\"><img src=\"./t.jpg\" alt=\"詳細を見る\" /></a></p>\n";
   return html + kTail;
