@@ -13,7 +13,8 @@ namespace mirebay {
 // it exactly; another URL whose file name is taken gets it with "~2", "~3", ... before its
 // extension ("photo~2.jpg"), the first such name that no URL has. Names that differ only in the
 // case of ASCII letters count as one: on a folder that ignores case (a memory card, a drive shared
-// with Windows) they would be one file.
+// with Windows) they would be one file. A name longer than a file system takes (255 bytes) is
+// cut before its extension, between two UTF-8 sequences, far enough for its "~2" to fit too.
 class ImageNames {
  public:
   // url's name, given on first use. A URL without a usable file name gets that file name as it

@@ -225,7 +225,7 @@ struct HttpClient::Impl {
     }
   }
 
-  void perform(const std::string& url, const Sink& sink, ResponseLimit limit) {
+  ResponseHead perform(const std::string& url, const Sink& sink, ResponseLimit limit) {
     HttpTransfer transfer(encodeUrlForRequest(url), sink, limit, settings, contentType);
     setOption(CURLOPT_HTTPGET, 1L, "CURLOPT_HTTPGET");
     setOption(CURLOPT_URL, transfer.url().c_str(), "CURLOPT_URL");
@@ -236,7 +236,11 @@ struct HttpClient::Impl {
     const CURLcode code = curl_easy_perform(handle.get());
     // Also after a failure: a redirect on the way may have set cookies.
     renewOwnCookies();
-    transfer.finish(code, errorBuffer, lastUrl());
+    const std::string finalUrl = lastUrl();
+    transfer.finish(code, errorBuffer, finalUrl);
+    long status = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    return {status, contentType, finalUrl};
   }
 
   std::string lastUrl() const {
@@ -267,8 +271,8 @@ std::string HttpClient::get(const std::string& url, ResponseLimit limit) {
   return body;
 }
 
-void HttpClient::get(const std::string& url, const Sink& sink, ResponseLimit limit) {
-  m_impl->perform(url, sink, limit);
+ResponseHead HttpClient::get(const std::string& url, const Sink& sink, ResponseLimit limit) {
+  return m_impl->perform(url, sink, limit);
 }
 
 std::string HttpClient::effectiveUrl() const {

@@ -10,6 +10,13 @@
 
 namespace mirebay {
 
+// The final response of a request, beside its body.
+struct ResponseHead {
+  long status = 0;
+  std::string contentType;  // "" when it had none
+  std::string url;          // where the request ended after its redirects
+};
+
 // One libcurl easy handle with its cookie store, for one run. Follows at most 5 redirects, only
 // http and https, certificates verified (one refused is a Certificate failure). A body sent with
 // the gzip or deflate content coding is unpacked; one in a coding browsers unpack too (br, zstd)
@@ -32,8 +39,8 @@ class HttpClient {
 
   std::string get(const std::string& url, ResponseLimit limit = {});
   // Streams the body to sink piece by piece as it arrives.
-  void get(const std::string& url, const std::function<void(std::string_view)>& sink,
-           ResponseLimit limit = {});
+  ResponseHead get(const std::string& url, const std::function<void(std::string_view)>& sink,
+                   ResponseLimit limit = {});
   // Where the last request ended after its redirects.
   std::string effectiveUrl() const;
   // The Content-Type header of the final response of the request in progress (known from the

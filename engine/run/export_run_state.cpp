@@ -80,12 +80,16 @@ std::string ExportRun::fetchPage(const std::string& url) {
   return text;
 }
 
-void ExportRun::download(const std::string& url, const std::function<void(std::string_view)>& sink,
-                         const std::function<void(std::uint64_t)>& checkAnnounced) {
+ResponseHead ExportRun::download(const std::string& url,
+                                 const std::function<void(std::string_view)>& sink,
+                                 const std::function<void(std::uint64_t)>& checkAnnounced) {
+  ResponseHead head;
   request(RequestKind::Image, [&] {
-    m_client.get(url, sink,
-                 {m_settings.limits.maxImageBytes, "image", m_settings.limits.maxImageTime, checkAnnounced});
+    head = m_client.get(
+        url, sink,
+        {m_settings.limits.maxImageBytes, "image", m_settings.limits.maxImageTime, checkAnnounced});
   });
+  return head;
 }
 
 File ExportRun::createOutputs() {

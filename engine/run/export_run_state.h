@@ -42,9 +42,10 @@ class ExportRun {
   // whatever the status but a server error (5xx, 429), within the page limit.
   std::string fetchPage(const std::string& url);
   // The same pacing, the body streamed to sink as it arrives, within the image limit;
-  // checkAnnounced may refuse the length the body announces before any of it comes.
-  void download(const std::string& url, const std::function<void(std::string_view)>& sink,
-                const std::function<void(std::uint64_t)>& checkAnnounced = {});
+  // checkAnnounced may refuse the length the body announces before any of it comes. Returns
+  // the final response's status, type and URL, which tell what the body is.
+  ResponseHead download(const std::string& url, const std::function<void(std::string_view)>& sink,
+                        const std::function<void(std::uint64_t)>& checkAnnounced = {});
 
   // Takes the run's stamp and creates its journal and export document (empty) under it, in this
   // order and exclusively: the journal comes whole (see JournalFile), starting with all that the

@@ -12,6 +12,8 @@
 #include "io/file_reuse.h"
 #include "io/staged_file.h"
 #include "model/export_error.h"
+#include "model/links.h"
+#include "pages/image_answer.h"
 #include "pages/sign_in_page.h"
 #include "run/disk_reserve.h"
 #include "run/export_run_state.h"
@@ -45,6 +47,27 @@ bool isSignInPage(std::string_view head) {
   const std::size_t start = head.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   if (start == std::string_view::npos || head[start] != '<') return false;
   return holdsSignInForm(decodeUtf8(head));
+}
+
+// Refuses an answer that is no image before anything is stored under its name. The sign-in
+// page, or a page an image of the SNS was sent to outside it, means the session has expired.
+// Any other page sent as a success (an error page sent with 200, a script's warning) is a
+// failure a later run may not meet. An error status's body is stored as the site sent it.
+void checkImageAnswer(ExportRun& run, const std::string& url, const std::string& name,
+                      const ResponseHead& answer, std::string_view head) {
+  if (isSignInPage(head)) throw SignedOut(url);
+  if (answer.status < 200 || answer.status > 299) return;
+  const std::string page = pageInPlaceOfImage(answer.contentType, head);
+  if (page.empty()) return;
+  const std::string& base = run.settings().snsBaseUrl;
+  if (isUnderBase(url, base) && !isUnderBase(answer.url, base)) throw SignedOut(url);
+  const std::string type = answer.contentType.empty()
+                               ? "no Content-Type"
+                               : "Content-Type \"" + forMessage(answer.contentType) + "\"";
+  throw ExportError("GET " + forMessage(url) + " gave no image: the answer was " + page +
+                        " (status " + std::to_string(answer.status) + ", " + type +
+                        "); nothing was stored as " + forMessage(name),
+                    FailureKind::IncompletePage);
 }
 
 // Copies an earlier file through store, as a download would store it; false when its bytes are
@@ -90,15 +113,15 @@ void downloadImages(ExportRun& run, const std::vector<std::string>& imageUrls) {
     }
     if (!reused) {
       restart();
-      std::string head;  // enough of the body to tell the sign-in page from an image
-      run.download(
+      std::string head;  // enough of the body to tell a page from an image
+      const ResponseHead answer = run.download(
           url,
           [&](std::string_view piece) {
             if (head.size() < kHeadSize) head.append(piece.substr(0, kHeadSize - head.size()));
             store(piece);
           },
           [&](std::uint64_t length) { reserve->announced(length); });
-      if (isSignInPage(head)) throw SignedOut(url);
+      checkImageAnswer(run, url, name, answer, head);
     }
     staged->commit(imageFolder / name);
     run.record(recorded, reused);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/utf8.h"
+
 using namespace mirebay;
 
 namespace {
@@ -61,6 +63,14 @@ TEST(ImageNames, ClaimsTakeOnlyNamesTheRegisterCouldHaveGiven) {
       {"the same name in other case", url("b", "Photo.jpg"), "Photo.jpg", false},
       {"a URL that has another name", url("a", "photo.jpg"), "photo~5.jpg", false},
       {"the name the URL has", url("a", "photo.jpg"), "photo.jpg", true},
+      {"a shortened name", url("x", std::string(300, 'n') + ".jpg"), std::string(251, 'n') + ".jpg",
+       true},
+      {"a shortened derived name", url("x", std::string(300, 'n') + ".jpg"),
+       std::string(249, 'n') + "~2.jpg", true},
+      {"a long name as it is", url("x", std::string(300, 'n') + ".jpg"),
+       std::string(300, 'n') + ".jpg", false},
+      {"a derived name cut elsewhere", url("x", std::string(300, 'n') + ".jpg"),
+       std::string(251, 'n') + "~2.jpg", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -79,4 +89,45 @@ TEST(ImageNames, AClaimIsAllOrNothing) {
   EXPECT_EQ(names.nameFor(url("a", "p.jpg")), "p~2.jpg");
   EXPECT_TRUE(names.claim({url("c", "p.jpg"), url("c", "p.jpg")}, {"p~3.jpg", "p~3.jpg"}));
   EXPECT_EQ(names.nameFor(url("d", "p.jpg")), "p~4.jpg");
+}
+
+// A name longer than a file system takes (255 bytes) is cut before its extension, between two
+// UTF-8 sequences, with room for its suffix; one that fits stays as it is.
+TEST(ImageNames, ANameTooLongForAFileSystemIsCutToFit) {
+  const std::string kana = "\xE3\x81\x82";  // あ, 3 bytes
+  std::string kanaStem;
+  for (int i = 0; i < 100; ++i) kanaStem += kana;
+  const auto repeated = [](const std::string& text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+  };
+  ImageNames names;
+  const struct {
+    const char* what;
+    std::string url;
+    std::string name;
+  } cases[] = {
+      {"fits as it is", url("a", std::string(251, 'f') + ".jpg"), std::string(251, 'f') + ".jpg"},
+      {"a second of a name that fits", url("b", std::string(251, 'f') + ".jpg"),
+       std::string(249, 'f') + "~2.jpg"},
+      {"ASCII", url("a", std::string(300, 'a') + ".jpg"), std::string(251, 'a') + ".jpg"},
+      {"the same name again", url("b", std::string(300, 'a') + ".jpg"),
+       std::string(249, 'a') + "~2.jpg"},
+      {"another name cut to a taken one", url("a", std::string(300, 'a') + "b.jpg"),
+       std::string(249, 'a') + "~3.jpg"},
+      {"a cut through a character", url("a", kanaStem + ".jpeg"), repeated(kana, 83) + ".jpeg"},
+      {"the same, second", url("b", kanaStem + ".jpeg"), repeated(kana, 82) + "~2.jpeg"},
+      {"an extension too long to keep", url("a", "x." + std::string(300, 'e')),
+       "x." + std::string(253, 'e')},
+      {"the same, second", url("b", "x." + std::string(300, 'e')),
+       "x." + std::string(251, 'e') + "~2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = names.nameFor(c.url);
+    EXPECT_EQ(name, c.name);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_EQ(findInvalidUtf8(name), std::string::npos);
+  }
 }

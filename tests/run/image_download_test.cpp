@@ -39,6 +39,33 @@ class RunImages : public RunFixture {
     std::sort(names.begin(), names.end());
     return names;
   }
+  // Every file an export left under folder but its document and journal, staged ones included.
+  static std::vector<std::string> imageFilesUnder(const std::filesystem::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+      if (entry.is_regular_file() && entry.path().extension() != ".txt" &&
+          entry.path().extension() != ".journal")
+        files.push_back(entry.path().filename().string());
+    return files;
+  }
+  // A run into folder of an entry whose images are earlierName, stored, and then x.jpg, served
+  // by serve: the failure it ends with.
+  ExportError failingRun(const std::filesystem::path& folder, const std::string& earlierName,
+                         const std::function<void(FakeSns&, const std::string&)>& serve) {
+    scriptEntryWithImages(
+        {"./img.php?filename=" + earlierName + "&m=pc", "./img.php?filename=x.jpg&m=pc"});
+    image("/sns/img.php?filename=" + earlierName + "&m=pc", "stored before");
+    serve(sns, "/sns/img.php?filename=x.jpg&m=pc");
+    RunSettings settings = this->settings();
+    settings.outputFolder = folder;
+    try {
+      runExport(settings, {});
+    } catch (const ExportError& error) {
+      return error;
+    }
+    ADD_FAILURE() << "the run should fail";
+    return ExportError("");
+  }
   std::string stored(const std::string& name) const { return readFileBytes(imageFolder() / name); }
   std::string runExpectingError() {
     return errorOf([this] { run(); });
@@ -230,20 +257,10 @@ TEST_F(RunImages, WhatIsNoImageEndsTheRunAndTouchesNoStoredFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
     TempDir folder;
-    scriptEntryWithImages({"./img.php?filename=x.jpg.part&m=pc", "./img.php?filename=x.jpg&m=pc"});
-    image("/sns/img.php?filename=x.jpg.part&m=pc", "stored before");
-    c.serve(sns, "/sns/img.php?filename=x.jpg&m=pc");
-    RunSettings settings = this->settings();
-    settings.outputFolder = folder.path();
-    const std::string message = errorOf([&] { runExport(settings, {}); });
+    const std::string message = failingRun(folder.path(), "x.jpg.part", c.serve).what();
     EXPECT_NE(message.find(c.cause), std::string::npos) << message;
     EXPECT_NE(message.find("/sns/img.php?filename=x.jpg&m=pc"), std::string::npos) << message;
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
-      if (entry.is_regular_file() && entry.path().extension() != ".txt" &&
-          entry.path().extension() != ".journal")
-        files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, (std::vector<std::string>{"x.jpg.part"}));
+    EXPECT_EQ(imageFilesUnder(folder.path()), (std::vector<std::string>{"x.jpg.part"}));
   }
 }
 
@@ -358,4 +375,133 @@ TEST_F(RunImages, AnImageAnsweredWithTheSignInPageIsSignedOut) {
   EXPECT_NE(message.find("filename=gone.png"), std::string::npos) << message;
   EXPECT_EQ(storedFiles(), (std::vector<std::string>{"page.png"}));
   EXPECT_FALSE(completed);
+}
+
+// A success that is plainly a page is no image: the run fails naming the image and what came,
+// resumably, and nothing is stored under the image's name. A page an image of the SNS was sent
+// to outside it is the sign-in page, with or without a password input.
+TEST_F(RunImages, APageSentAsASuccessIsNoImage) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeSns&, const std::string&)> serve;
+    FailureKind kind;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"an HTML error page",
+       [](FakeSns& site, const std::string& target) {
+         site.setPage(target,
+                      "<!DOCTYPE html>\n<html><head><title>エラー</title></head>"
+                      "<body>Internal error</body></html>");
+       },
+       FailureKind::IncompletePage,
+       "gave no image: the answer was an HTML page (status 200, Content-Type \"text/html; "
+       "charset=UTF-8\"); nothing was stored as x.jpg"},
+      {"an HTML page sent as a JPEG",
+       [](FakeSns& site, const std::string& target) {
+         site.setExactPage(target, "\r\n<HTML><body>not found</body></HTML>", "image/jpeg");
+       },
+       FailureKind::IncompletePage, "the answer was an HTML page (status 200, Content-Type "},
+      {"a script's warning",
+       [](FakeSns& site, const std::string& target) {
+         site.setExactPage(target, "<br />\n<b>Warning</b>: readfile(/data/x.jpg): failed",
+                           "text/html; charset=UTF-8");
+       },
+       FailureKind::IncompletePage, "the answer was an HTML page"},
+      {"an empty page",
+       [](FakeSns& site, const std::string& target) { site.setExactPage(target, "", "text/html"); },
+       FailureKind::IncompletePage, "the answer was an empty answer"},
+      {"text as a page",
+       [](FakeSns& site, const std::string& target) {
+         site.setExactPage(target, "File not found.", "text/html");
+       },
+       FailureKind::IncompletePage, "the answer was text"},
+      {"the portal's sign-in page",
+       [](FakeSns& site, const std::string& target) {
+         site.setRedirect(target, site.origin() + "/portal/login");
+         site.setPage("/portal/login",
+                      "<html><body><a href=\"/portal/auth\">ログイン</a></body></html>");
+       },
+       FailureKind::SignedOut, "not signed in or has expired"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir folder;
+    const ExportError error = failingRun(folder.path(), "before.jpg", c.serve);
+    const std::string message = error.what();
+    EXPECT_EQ(error.kind(), c.kind) << message;
+    EXPECT_TRUE(contains(message, c.cause)) << message;
+    EXPECT_TRUE(contains(message, "/sns/img.php?filename=x.jpg&m=pc")) << message;
+    // Nothing under the image's name, and no staged body either.
+    EXPECT_EQ(imageFilesUnder(folder.path()), (std::vector<std::string>{"before.jpg"}));
+  }
+}
+
+TEST_F(RunImages, TheResumeFetchesAnImageThatCameAsAPage) {
+  scriptEntryWithImages({"./img.php?filename=x.jpg&m=pc"});
+  sns.setPage("/sns/img.php?filename=x.jpg&m=pc", "<html><body>busy</body></html>");
+  runExpectingError();
+  const std::filesystem::path earlier = documentPath();
+  image("/sns/img.php?filename=x.jpg&m=pc", "\x89PNG the image");
+  tune = [&](RunSettings& settings) { settings.resumeFrom = earlier; };
+  run();
+  EXPECT_TRUE(completed);
+  EXPECT_EQ(stored("x.jpg"), "\x89PNG the image");
+}
+
+// Image hosts label images loosely: whatever may be an image is kept as it came.
+TEST_F(RunImages, WhatMayBeAnImageIsKeptWhateverItsType) {
+  const struct {
+    const char* name;
+    std::string body;
+    const char* type;
+  } cases[] = {
+      {"octet.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11), "application/octet-stream"},
+      {"untyped.jpg",
+       std::string("\xFF\xD8\xFF\xE1\0\x10"
+                   "Exif",
+                   10),
+       "text/html; charset=UTF-8"},
+      {"png.jpg", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "image/jpeg"},
+      {"webp.jpg", std::string("RIFF\x24\0\0\0WEBPVP8 ", 16), "text/html"},
+      {"avif.jpg",
+       std::string("\0\0\0\x1C"
+                   "ftypavif",
+                   12),
+       "text/html"},
+      {"drawing.svg",
+       "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n<svg "
+       "xmlns=\"http://www.w3.org/2000/svg\"/>",
+       "text/html"},
+      {"text.jpg", "plain words", "image/jpeg"},
+      {"binary.jpg", std::string("MZ\x90\0<html>", 9), "text/html"},
+  };
+  std::vector<std::string> links;
+  for (const auto& c : cases) {
+    links.push_back(std::string("./img.php?filename=") + c.name + "&m=pc");
+    sns.setExactPage(std::string("/sns/img.php?filename=") + c.name + "&m=pc", c.body, c.type);
+  }
+  scriptEntryWithImages(links);
+  run();
+  ASSERT_TRUE(completed);
+  for (const auto& c : cases) EXPECT_EQ(stored(c.name), c.body) << c.name;
+}
+
+// A file name longer than the file system takes is stored shortened, under the name the
+// document gives it.
+TEST_F(RunImages, ALongFileNameIsStoredShortened) {
+  const std::string longName = std::string(300, 'n') + ".jpg";
+  scriptEntryWithImages(
+      {"./img.php?filename=" + longName + "&m=pc", "./img2.php?filename=" + longName + "&m=pc"});
+  image("/sns/img.php?filename=" + longName + "&m=pc", "first");
+  image("/sns/img2.php?filename=" + longName + "&m=pc", "second");
+  run();
+  ASSERT_TRUE(completed);
+  const std::string first = std::string(251, 'n') + ".jpg";
+  const std::string second = std::string(249, 'n') + "~2.jpg";
+  EXPECT_EQ(storedFiles(), (std::vector<std::string>{first, second}));
+  EXPECT_EQ(stored(first), "first");
+  EXPECT_EQ(stored(second), "second");
+  EXPECT_TRUE(contains(documentText(), "\"" + first + "\",\r\n        \"" + second + "\""))
+      << documentText();
 }

@@ -497,7 +497,8 @@ TEST_F(Resume, ImagesOfOneFileNameKeepTheirNamesAcrossAResume) {
                 editPage({.imageLinks = {"./img.php?filename=same.jpg&amp;v=" + version}}));
     sns.setPage("/sns/?m=pc&a=page_fh_diary&id=" + entry,
                 viewPage("2012年<br />5月6日<br />21:3" + version));
-    sns.setPage("/sns/img.php?filename=same.jpg&v=" + version, "body " + version);
+    sns.setPage("/sns/img.php?filename=same.jpg&v=" + version, "body " + version, 200,
+                "image/jpeg");
   }
   sns.setPage("/sns/?m=pc&a=page_fh_diary_list",
               diaryListPage({"./?m=pc&amp;a=page_fh_diary_list&amp;ym=1"}));
