@@ -75,11 +75,6 @@ std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::
 const SiteList kAlbumList{"album list page", "the album list",
                           "an album link (a picture \"詳細を見る\")", "page_fh_album_list"};
 
-void requireAlbumList(const std::string& pageUrl, const std::string& text,
-                      const std::vector<std::string>& albumLinks) {
-  requireListPage(kAlbumList, pageUrl, text, !albumLinks.empty());
-}
-
 Album parseAlbum(const std::string& baseUrl, const std::string& text, const std::string& pageUrl) {
   const PageMarkup page(text);
   const std::string where = pageName(kAlbumPage, pageUrl);

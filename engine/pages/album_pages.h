@@ -12,12 +12,6 @@ namespace mirebay {
 std::vector<std::string> parseAlbumLinks(const std::string& baseUrl, const std::string& text);
 // The album list, paged: "?m=pc&a=page_fh_album_list&page=n".
 extern const SiteList kAlbumList;
-// Throws ExportError (FailureKind::SignedOut) unless the first album list page is the album
-// list: it shows album links or at least a link to the album list itself. What a site answers
-// when the session has expired, without a password field, must not pass for a member without
-// albums.
-void requireAlbumList(const std::string& pageUrl, const std::string& text,
-                      const std::vector<std::string>& albumLinks);
 // The album's head fields. pageUrl names the page in an error message.
 Album parseAlbum(const std::string& baseUrl, const std::string& text,
                  const std::string& pageUrl = {});

@@ -51,18 +51,19 @@ TEST(RequireWholePage, APageEndsWithItsFrame) {
     EXPECT_EQ(kindOf(c.text), c.whole ? FailureKind::Other : FailureKind::IncompletePage) << c.name;
 }
 
-// The first album list page of a session that expired shows neither albums nor the site's own
-// link to the album list, even without a password field.
-TEST(RequireAlbumList, AlbumLinksOrALinkToTheAlbumList) {
+// An album list page of a session that expired shows neither albums nor the site's own link to
+// the album list, even without a password field.
+TEST(RequireListPage, AlbumLinksOrALinkToTheAlbumList) {
   const std::string url = "https://sns.example.org/sns/?m=pc&a=page_fh_album_list&page=1";
-  EXPECT_NO_THROW(requireAlbumList(url, "<html></html>", {"https://sns.example.org/sns/?id=1"}));
-  EXPECT_NO_THROW(requireAlbumList(
-      url, "<html><a href=\"./?m=pc&amp;a=page_fh_album_list\">アルバム</a></html>", {}));
+  EXPECT_NO_THROW(requireListPage(kAlbumList, url, "<html></html>", true));
+  EXPECT_NO_THROW(requireListPage(
+      kAlbumList, url, "<html><a href=\"./?m=pc&amp;a=page_fh_album_list\">アルバム</a></html>",
+      false));
   const std::string expired =
       "<html><body><p>ログインの有効期限が切れました。</p><a href=\"/portal/\">ログイン</a>"
       "</body></html>";
   try {
-    requireAlbumList(url, expired, {});
+    requireListPage(kAlbumList, url, expired, false);
     ADD_FAILURE() << "no error";
   } catch (const ExportError& error) {
     EXPECT_EQ(error.kind(), FailureKind::SignedOut);
