@@ -3,6 +3,7 @@
 #include "io/local_time.h"
 #include "model/export_error.h"
 #include "run_fixture.h"
+#include "site_targets.h"
 #include "test_text.h"
 
 using namespace mirebay;
@@ -11,7 +12,6 @@ using namespace mirebay::test;
 namespace {
 
 const char* const kEmptyDocument = "{\r\n  \"entries\": [],\r\n  \"albums\": []\r\n}";
-const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
 const std::string kAlbumList1 = "/sns/?m=pc&a=page_fh_album_list&page=1";
 
 class RunListing : public RunFixture {

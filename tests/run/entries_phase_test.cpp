@@ -1,5 +1,6 @@
 #include "model/export_error.h"
 #include "run_fixture.h"
+#include "site_targets.h"
 #include "test_text.h"
 
 using namespace mirebay;
@@ -7,18 +8,7 @@ using namespace mirebay::test;
 
 namespace {
 
-const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
 const std::string kMonth1 = "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1";
-
-std::string editTarget(int id) {
-  return "/sns/?m=pc&a=page_h_diary_edit&id=" + std::to_string(id);
-}
-std::string viewTarget(int id) {
-  return "/sns/?m=pc&a=page_fh_diary&id=" + std::to_string(id);
-}
-std::string commentTarget(int id, int page) {
-  return viewTarget(id) + "&order=asc&page=" + std::to_string(page);
-}
 
 class RunEntries : public RunFixture {
  protected:

@@ -11,6 +11,7 @@
 #include "io/file_descriptor.h"
 #include "model/export_error.h"
 #include "run_fixture.h"
+#include "site_targets.h"
 #include "small_file_system.h"
 #include "test_text.h"
 
@@ -19,7 +20,6 @@ using namespace mirebay::test;
 
 namespace {
 
-const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
 const std::string kSignInForm =
     "<html><body><form method=\"post\" action=\"/portal/login\"><input type=\"text\" name=\"id\">"
     "<INPUT class=\"pw\" TYPE='Password' name=\"password\"></form></body></html>";
@@ -196,13 +196,6 @@ namespace {
 
 const std::string kMonth = "/sns/?m=pc&a=page_fh_diary_list&ym=1&page=1";
 const std::string kAlbumList = "/sns/?m=pc&a=page_fh_album_list&page=1";
-
-std::string editTarget(int id) {
-  return "/sns/?m=pc&a=page_h_diary_edit&id=" + std::to_string(id);
-}
-std::string commentTarget(int id) {
-  return "/sns/?m=pc&a=page_fh_diary&id=" + std::to_string(id) + "&order=asc&page=1";
-}
 
 class RunHostile : public RunFixture {
  protected:

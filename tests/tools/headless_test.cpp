@@ -21,6 +21,7 @@
 #include "io/output_folder.h"
 #include "model/links.h"
 #include "run_fixture.h"
+#include "site_targets.h"
 #include "test_text.h"
 #include "text/utf8.h"
 
@@ -488,7 +489,6 @@ TEST_F(HeadlessRun, SettingsComeFromTheFileUnlessTheEnvironmentOrTheCommandLineS
 
 namespace {
 
-const std::string kDiaryList = "/sns/?m=pc&a=page_fh_diary_list";
 const std::string kSecondView = "/sns/?m=pc&a=page_fh_diary&id=2";
 
 int requestsOf(const FakeSns& sns, const std::string& target) {
