@@ -159,16 +159,29 @@ bool checkMagic(std::string_view magic, const std::string& name) {
                     std::string(kMagic) + "\")");
 }
 
-// The records one at a time, so that a damaged tail, however long, is never held whole.
-JournalContents readRecords(const TakeBytes& take, const std::string& name) {
+// A journal's start: its magic and its site record. Throws unless both are intact.
+struct JournalStart {
+  bool firstFormat = false;
+  std::string snsBaseUrl;
+  std::uint64_t size = 0;
+};
+
+JournalStart readStart(const TakeBytes& take, const std::string& name) {
   const std::optional<std::string_view> magic = take(kMagic.size());
   const bool firstFormat = checkMagic(magic.value_or(std::string_view()), name);
   auto first = readRecord(take, firstFormat);
   if (!first || !std::holds_alternative<JournalSite>(first->first))
     throw ExportError("journal " + name + " is damaged at its start: no intact SNS base URL");
+  return {firstFormat, std::get<JournalSite>(first->first).snsBaseUrl,
+          kMagic.size() + first->second};
+}
+
+// The records one at a time, so that a damaged tail, however long, is never held whole.
+JournalContents readRecords(const TakeBytes& take, const std::string& name) {
+  const auto [firstFormat, snsBaseUrl, startSize] = readStart(take, name);
   JournalContents contents;
-  contents.snsBaseUrl = std::get<JournalSite>(first->first).snsBaseUrl;
-  std::uint64_t at = kMagic.size() + first->second;
+  contents.snsBaseUrl = snsBaseUrl;
+  std::uint64_t at = startSize;
   while (auto next = readRecord(take, firstFormat)) {
     // A second site record belongs to no run: treat it as damage.
     if (std::holds_alternative<JournalSite>(next->first)) break;
@@ -238,11 +251,15 @@ JournalContents decodeJournal(std::string_view bytes, const std::string& name) {
       name);
 }
 
-JournalContents readJournal(const std::filesystem::path& path) {
+namespace {
+
+// Takes bytes from the journal file at path: never more than a record and what the file holds.
+template <typename Read>
+auto readJournalFile(const std::filesystem::path& path, const Read& read) {
   RegularFileReader file(path);
   std::uint64_t left = file.size();
   std::string piece;
-  return readRecords(
+  return read(
       [&](std::size_t count) -> std::optional<std::string_view> {
         // Checked before reading: a length field larger than what is left allocates nothing.
         if (left < count) return std::nullopt;
@@ -252,6 +269,16 @@ JournalContents readJournal(const std::filesystem::path& path) {
         return piece;
       },
       path.string());
+}
+
+}  // namespace
+
+JournalContents readJournal(const std::filesystem::path& path) {
+  return readJournalFile(path, readRecords);
+}
+
+std::string readJournalSite(const std::filesystem::path& path) {
+  return readJournalFile(path, readStart).snsBaseUrl;
 }
 
 }  // namespace mirebay

@@ -90,5 +90,8 @@ JournalContents decodeJournal(std::string_view bytes, const std::string& name);
 // read, then one record at a time, never more than a record and what the file holds. Throws
 // ExportError naming the file, also when its intact records pass 4 GiB.
 JournalContents readJournal(const std::filesystem::path& path);
+// Reads only the start of the journal file at path, for whether it can be resumed at all: its
+// SNS base URL. Throws as readJournal does for a journal that does not start intact.
+std::string readJournalSite(const std::filesystem::path& path);
 
 }  // namespace mirebay

@@ -30,9 +30,10 @@ std::map<std::string, std::map<Kind, std::string>> exportFiles(
   return files;
 }
 
+// Only its start: a journal can hold hundreds of megabytes, and the window asks on every start.
 bool isReadableJournal(const std::filesystem::path& journal) {
   try {
-    readJournal(journal);
+    readJournalSite(journal);
     return true;
   } catch (const ExportError&) {
     // Empty or damaged at its start: a run killed before it wrote it whole (an older version).

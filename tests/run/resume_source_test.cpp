@@ -136,6 +136,16 @@ class Resume : public ::testing::Test {
   // Resumes from the cut run and checks the result against the uninterrupted run.
   // Resumes from the cut run, into folder when given, and checks the result against the
   // uninterrupted run.
+  // The complete run of a chain replaced these runs, and its folder holds its export alone.
+  void expectOneExportLeft(const Outcome& complete, const std::filesystem::path& folder,
+                           const std::vector<std::filesystem::path>& replaced) {
+    EXPECT_EQ(complete.summary.removedRuns, replaced);
+    std::set<std::string> left;
+    for (const auto& [name, bytes] : filesIn(folder)) left.insert(name.substr(0, name.find('/')));
+    const std::string stamp = stampOf(complete.summary.document);
+    EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
+  }
+
   Outcome resumeAndCompare(const Outcome& cut, std::filesystem::path folder = {}) {
     EXPECT_NE(cut.error, "");
     const std::filesystem::path earlierFolder = cut.summary.document.parent_path();
@@ -264,12 +274,7 @@ TEST_F(Resume, ACompleteRunRemovesItsWholeChainFromItsFolder) {
   ASSERT_EQ(second.summary.document.parent_path(), folder);
 
   const Outcome third = resumeAndCompare(second, folder);
-  EXPECT_EQ(third.summary.removedRuns,
-            (std::vector{first.summary.document, second.summary.document}));
-  std::set<std::string> left;
-  for (const auto& [name, bytes] : filesIn(folder)) left.insert(name.substr(0, name.find('/')));
-  const std::string stamp = stampOf(third.summary.document);
-  EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
+  expectOneExportLeft(third, folder, {first.summary.document, second.summary.document});
 }
 
 // A chain whose first run recorded nothing (cut at its first entry, a document of its opening
@@ -285,12 +290,7 @@ TEST_F(Resume, AChainsFirstRunThatRecordedNothingIsReplacedToo) {
   ASSERT_EQ(second.summary.entries, 2);
 
   const Outcome third = resumeAndCompare(second, folder);
-  EXPECT_EQ(third.summary.removedRuns,
-            (std::vector{first.summary.document, second.summary.document}));
-  std::set<std::string> left;
-  for (const auto& [name, bytes] : filesIn(folder)) left.insert(name.substr(0, name.find('/')));
-  const std::string stamp = stampOf(third.summary.document);
-  EXPECT_EQ(left, (std::set<std::string>{"tavsns_" + stamp + ".txt", stamp}));
+  expectOneExportLeft(third, folder, {first.summary.document, second.summary.document});
 }
 
 // An entry deleted on the site since the cut is only in the cut export: the complete run beside
